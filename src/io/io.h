@@ -1,0 +1,49 @@
+// io/io.h: what the front ends and the search share above move generation:
+// the one standard-input buffer, the clock, the protocol log handle, and move
+// text in and out. It sits here, not in a front end, so that the search can
+// print moves and log polled lines without including a front end.
+#pragma once
+#include <stdio.h>
+#include <stdint.h>
+#include "movegen/movegen.h"
+
+// ---- input.cpp: standard input --------------------------------------------
+// All reads of file descriptor 0 go through one buffer, so a line read ahead by
+// the search's poll is never lost: it waits here for the next poll or the next
+// command loop read.
+// Blocking: copies the next line (at most cap - 1 characters, the newline
+// included when it fits; a longer line comes in pieces) and NUL-terminates it.
+// Returns the number of characters, or -1 at end of input with nothing left.
+int input_read_line(char *buf, int cap);
+// Never blocks: when a whole line is buffered (or can be read now), copies it
+// like input_read_line and returns its length; returns 0 when no line is ready,
+// -1 when input has ended and nothing is left.
+int input_poll_line(char *buf, int cap);
+int input_has_data();          // never blocks: 1 when a byte is buffered or fd 0 is readable
+void input_reset_for_tests();  // forgets buffered input and the end-of-input mark
+
+// ---- clock.cpp ---------------------------------------------------------------
+uint32_t get_ms();             // wall clock: seconds * 1000 + microseconds / 1000, modulo 2^32
+
+// ---- log.cpp: the protocol log ----------------------------------------------
+extern FILE *fz1;              // the open log, or NULL
+extern int LOGGING;            // the log is wanted (config); gates console and iteration records
+extern int LOG;                // the UCI front end's log switch
+extern char log_file[250];     // the log's file name
+
+// ---- movetext.cpp: move text ----------------------------------------------------
+extern const char *const wert_figur2[13];  // piece texts " . ", "P" ... "p"
+void translate(int sq);                    // "e4"
+void translate3(int sq);                   // "e4"; nothing for a square off the board (0 included)
+void promotion(int kind);                  // "=Q" ... "=n"; flushes
+void figur3(int code);                     // the wert_figur2 text of a code
+void zugausgabe(Position *p, Move *list, int n);  // move listing with +, # and S marks
+int scan_input(const char *text, Position *p);    // index in list2 of the typed move, or -1
+
+// ---- logtext.cpp: move and board text for the log and the UCI answers -----------
+extern const char *const wert_figur2b[13]; // board-dump cells " . ", "[P]" ... "{p}"
+void ausgabe_file(Position p, FILE *f);    // board dump
+void translate_file(int sq, FILE *f);      // a square's text into f
+void promotion_file(int kind, FILE *f);    // lower-case promotion letter into f; flushes f
+void promotion2(int kind);                 // lower-case promotion letter on stdout; flushes
+char *translate2(int sq);                  // a square's text in a shared static buffer

@@ -1,0 +1,73 @@
+// search/search.h: search control and input polling, progress reports, move
+// ordering, the principal variation, the draw test, quiescence, alpha-beta and
+// the root search.
+#pragma once
+#include <stdint.h>
+#include "movegen/movegen.h"
+
+// ---- control.cpp: globals the front ends set to start, limit and observe a search ----
+extern uint32_t search_time;      // deadline (start + budget); 0 after stop
+extern uint32_t start_search;     // clock reading at the start of the search
+extern uint64_t search_budget;    // the budget in ms; time is up when now - start_search (unsigned) + margin exceeds it
+extern int search_depth;          // depth of the running iteration
+extern int exit_search;           // 1 once the search must unwind
+extern int checknodes;            // full-width nodes to the next clock check
+extern int checknodes_qs;         // quiescence nodes to the next clock check
+extern int update_output;         // full-width nodes to the next progress report
+extern int UCI_mode;              // reports as UCI info lines
+extern int CONSOLE;               // reports as console status lines
+extern int QS_SEARCH;             // 1: leaves call the quiescence search
+extern int Null_move;             // null-move reduction R
+extern int ponder_mode;           // UCI Ponder setting
+extern int PONDER_STOP;           // stop arrived while ponder_mode was set
+extern uint64_t bkup_time;        // budget granted on ponderhit
+extern int DEBUG;                 // the UCI debug switch
+extern int64_t calctime;          // thinking time per move in ms (console "st", UCI "go")
+extern uint64_t inc_totalmoves;   // moves made in this search ("nodes")
+extern uint64_t inc_qnodes;       // quiescence nodes since the last full-width node
+extern int null_move_calls, null_move_cutoffs, beta_one, beta_not_one;
+extern int sel_depth;             // selective depth of the last node visited
+extern int ALPHA_VAL;             // last value that raised alpha anywhere
+extern int alpha_value;           // result of the last completed root call (UCI)
+extern Move current_move_show;    // root move being searched
+extern int currmove_number;       // its number
+extern int legal_moves;           // number of root moves
+extern Move bkup;                 // best root move of the last completed iteration
+
+int bioskey();                    // 1 when input is waiting
+int check_input();                // polls one line; 1 when the search must stop
+// Starts the clock of a search: start_search = now, the budget in ms, search_time = start + budget.
+void start_clock(uint64_t budget_ms);
+// The clock check at the head of every node: returns 1 when the search must stop
+// (and sets exit_search); margin is 20 ms at full-width nodes and the root, 10 in quiescence.
+int clock_check(int margin);
+int time_is_up(uint32_t now, int margin);  // the deadline test alone, immune to clock wrap
+
+// ---- report.cpp ---------------------------------------------------------------------
+void uci_output();
+void console_output();
+void showtime(double t);
+
+// ---- ordering.cpp ---------------------------------------------------------------------
+extern const int qm_rate[13][12];   // capture bonus by [attacker + 6][victim + 6]
+extern const int value_index[21];   // bonus by move kind
+enum { KILLER_SIZE = 66 };          // depths 0..65
+extern Move killer[KILLER_SIZE], killer2[KILLER_SIZE], mate_killer1[KILLER_SIZE], mate_killer2[KILLER_SIZE];
+void rate_moves(Position *p, Move *list, int n, int d);
+void rate_moves_qs(Position *p, Move *list, int n, int ply_now);
+void shellsort(Move *list, int n);
+void clear_killers();               // from and to of entries 0..63 of all four tables set to 0
+
+// ---- pv.cpp ------------------------------------------------------------------------------
+extern Move pv[64][64];             // triangular principal-variation table; pv[0][0] is the engine's move
+extern int pv_length[65];
+void pv_open(int r);                // pv_length[r] = r
+void pv_record(int r, Move m);      // m and the child's line become row r
+
+// ---- draw.cpp -------------------------------------------------------------------------------
+int check_draw(Position *p);        // fifty-move rule or repetition
+
+// ---- qsearch.cpp / alphabeta.cpp / root.cpp ------------------------------------------------
+int qsearch(Position *p, int alpha, int beta, int qd);
+int alphabeta2(Position *p, int alpha, int beta, int depth, int permission);
+int root(Position *p, int alpha, int beta, int d);

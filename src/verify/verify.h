@@ -1,0 +1,30 @@
+// verify/verify.h: perft, divide and bench, and the perft test-suite runner.
+#pragma once
+#include <stdint.h>
+#include "movegen/movegen.h"
+
+// ---- perft.cpp --------------------------------------------------------------
+extern uint64_t nodes;        // accumulator of the counting functions
+extern uint64_t upper;        // total of the deeper of two runs
+extern uint64_t lower;        // total of the shallower run
+extern uint64_t result[256];  // per root move, the deeper run
+extern uint64_t result2[256]; // per root move, the shallower run
+int perft(Position *p, int d);
+int perft_total(Position *p, int d);
+int bench(Position *p, int d);
+int divide(Position *p, int d);
+int divide2(Position *p, int d);
+int divide3(Position *p, int d);
+// The console commands; n is the command's number.
+void cmd_perft(Position *p, int n);
+void cmd_perft2(Position *p, int n);
+void cmd_divide(Position *p, int n);
+void cmd_divide2(Position *p, int n);
+
+// ---- suite.cpp ------------------------------------------------------------------
+enum { SUITE_DEPTHS = 100 };
+// Reads the depth fields of one suite line: expected[k] for k = 1..100 (missing
+// depths keep the never-matching value), returns the test depth (the last
+// depth field's digit), or 0 when the line has no valid depth field.
+int suite_parse_line(const char *line, uint64_t expected[SUITE_DEPTHS + 1]);
+void cmd_testmovegen(Position *p);  // "perftsuite.epd" -> console and "log_epd.txt"

@@ -1,0 +1,50 @@
+// tests/support/support.h: what every test shares: the start-up sequence, a
+// plain leaf counter, and drivers that run the built program as a user would.
+#pragma once
+#include <stdint.h>
+#include <map>
+#include <string>
+#include "movegen/movegen.h"
+
+// The program's start-up steps that the tests need (tables, keys, defaults).
+void engine_setup();
+// init + fenread (no data-model check), then material from scratch.
+void load(Position *p, const char *fen);
+// Leaf count by plain make/unmake, independent of the engine's perft code.
+uint64_t leaves(Position *p, int depth);
+
+// A fresh temporary working folder holding the given files; removed by the destructor.
+struct TempDir {
+    std::string path;
+    explicit TempDir(const std::map<std::string, std::string> &files = {});
+    ~TempDir();
+    std::string read(const std::string &name) const;  // a file's contents, "" when missing
+    bool exists(const std::string &name) const;
+};
+
+// Runs build/vemo in dir with the whole script on standard input (then end of
+// input) and returns everything it printed. Suits scripts whose commands do not
+// search, since a search polls the input and would read the next lines.
+std::string run_vemo(const std::string &script, const std::string &dir);
+
+// The engine as a chess GUI drives it: a child process behind two pipes, fed a
+// line at a time, read until an expected text shows up.
+struct EngineProcess {
+    int pid = -1, to_engine = -1, from_engine = -1;
+    std::string seen;   // everything read so far
+    size_t consumed = 0;
+    explicit EngineProcess(const std::string &dir);
+    ~EngineProcess();
+    void send(const std::string &line);                  // the line and a newline
+    // Reads until `needle` appears after what earlier calls consumed; returns the
+    // text up to and including it, or "" after timeout_ms.
+    std::string read_until(const std::string &needle, int timeout_ms = 10000);
+    int wait_exit(int timeout_ms = 10000);               // the exit status, -1 on timeout
+};
+
+// The shared perft suites, one entry per line.
+struct SuiteLine { std::string fen; uint64_t expected[10]; int depths; };
+std::map<int, SuiteLine> read_suite(const std::string &file);  // keyed by line number
+// Replaces every run of digits after `marker` up to the next blank by "#", so
+// that timings can be compared.
+std::string mask_after(std::string text, const std::string &marker);
