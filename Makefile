@@ -17,7 +17,7 @@ test: all
 bench:
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVEMO_BENCH=ON -DVEMO_TESTS=OFF
 	cmake --build $(BUILD)-bench -j $(JOBS)
-	$(BUILD)-bench/bench/vemo_bench
+	set -e; for b in $(BUILD)-bench/bench/*_bench; do echo "== $$b"; $$b; done
 
 asan:
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DVEMO_SANITIZE=ON

@@ -49,11 +49,6 @@ WEAK int input_read_line(char *buf, int cap) { return 0; }
 WEAK int input_poll_line(char *buf, int cap) { return 0; }
 WEAK int input_has_data() { return 0; }
 WEAK void input_reset_for_tests() { fprintf(stdout, "\ninput_reset_for_tests: not built yet\n"); }
-WEAK uint32_t get_ms() { return 0; }
-WEAK FILE * fz1;
-WEAK int  LOGGING;
-WEAK int  LOG;
-WEAK char  log_file[250];
 WEAK extern const char *const wert_figur2[13] = {};
 WEAK void translate(int sq) { fprintf(stdout, "\ntranslate: not built yet\n"); }
 WEAK void translate3(int sq) { fprintf(stdout, "\ntranslate3: not built yet\n"); }

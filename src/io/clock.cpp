@@ -1,0 +1,10 @@
+// io/clock.cpp: the wall clock in milliseconds.
+#include <sys/time.h>
+#include "io/io.h"
+
+uint32_t get_ms()
+{
+    struct timeval tv;
+    gettimeofday(&tv, NULL);
+    return (uint32_t)((uint64_t)tv.tv_sec * 1000u + (uint64_t)tv.tv_usec / 1000u);
+}
