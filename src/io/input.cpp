@@ -14,8 +14,14 @@ static char ibuf[INPUT_BUFFER];
 static int ibeg, iend;  // buffered bytes are ibuf[ibeg .. iend)
 static int at_eof;
 
+// Fuzzing and tests can feed the buffer from memory instead of file descriptor 0.
+static const char *mem_src;
+static size_t mem_left;
+static int mem_mode;
+
 static int fd0_readable()
 {
+    if (mem_mode) return mem_left > 0 || !at_eof;
     fd_set set;
     FD_ZERO(&set);
     FD_SET(0, &set);
@@ -32,6 +38,15 @@ static void fill()
         ibeg = 0;
     }
     if (iend == INPUT_BUFFER) return;
+    if (mem_mode) {
+        size_t n = mem_left < (size_t)(INPUT_BUFFER - iend) ? mem_left : (size_t)(INPUT_BUFFER - iend);
+        if (n == 0) { at_eof = 1; return; }
+        memcpy(ibuf + iend, mem_src, n);
+        mem_src += n;
+        mem_left -= n;
+        iend += (int)n;
+        return;
+    }
     for (;;) {
         ssize_t r = read(0, ibuf + iend, INPUT_BUFFER - iend);
         if (r > 0) { iend += (int)r; return; }
@@ -100,4 +115,13 @@ void input_reset_for_tests()
 {
     ibeg = iend = 0;
     at_eof = 0;
+    mem_mode = 0;
+}
+
+void input_from_memory(const char *data, size_t len)
+{
+    input_reset_for_tests();
+    mem_mode = 1;
+    mem_src = data;
+    mem_left = len;
 }
