@@ -1,0 +1,106 @@
+// search/ordering.cpp: move rating, the killer tables and the sort of a rated
+// list. The search takes moves from the end of the sorted list, so a higher
+// rating means searched earlier. Node counts depend on every number here and
+// on the exact way equal ratings come out of the sort.
+#include <assert.h>
+#include "search/search.h"
+
+// [attacker code + 6][victim code + 6]; 0 unless an enemy piece is taken.
+// A white attacker's victims sit in columns 1..5 (black queen .. pawn), a
+// black attacker's in columns 7..11 (white pawn .. queen).
+const int qm_rate[13][12] = {
+    {0, 0, 0, 0, 0, 0, 0, 370, 460, 480, 530, 590},   // black king
+    {0, 0, 0, 0, 0, 0, 0, 310, 350, 360, 430, 550},   // black queen
+    {0, 0, 0, 0, 0, 0, 0, 320, 380, 390, 470, 560},   // black rook
+    {0, 0, 0, 0, 0, 0, 0, 330, 410, 440, 500, 570},   // black bishop
+    {0, 0, 0, 0, 0, 0, 0, 340, 420, 450, 510, 580},   // black knight
+    {0, 0, 0, 0, 0, 0, 0, 400, 490, 520, 540, 600},   // black pawn
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},             // empty
+    {0, 600, 540, 520, 490, 400, 0, 0, 0, 0, 0, 0},   // white pawn
+    {0, 580, 510, 450, 420, 340, 0, 0, 0, 0, 0, 0},   // white knight
+    {0, 570, 500, 440, 410, 330, 0, 0, 0, 0, 0, 0},   // white bishop
+    {0, 560, 470, 390, 380, 320, 0, 0, 0, 0, 0, 0},   // white rook
+    {0, 550, 430, 360, 350, 310, 0, 0, 0, 0, 0, 0},   // white queen
+    {0, 590, 530, 480, 460, 370, 0, 0, 0, 0, 0, 0},   // white king
+};
+
+// By move kind: castling, en passant (its target square is empty, so this is
+// all its capture credit), promotions.
+const int value_index[21] = {
+    0, 0, 50, 40, 50, 40, 350, 300, 50, 50, 50,
+    0, 0, 0, 0, 0, 0, 300, 50, 50, 50,
+};
+
+Move killer[KILLER_SIZE], killer2[KILLER_SIZE], mate_killer1[KILLER_SIZE], mate_killer2[KILLER_SIZE];
+
+static inline int same_squares(const Move *a, const Move *b)
+{
+    return a->from == b->from && a->to == b->to;
+}
+
+// Square gain of the moving piece, capture credit and kind bonus, in 16 bits.
+static inline int16_t base_rating(const Position *p, const Move *m)
+{
+    int c = p->squares[m->from];
+    int x = p->squares[m->to];
+    assert(c >= -6 && c <= 6 && m->kind >= 0 && m->kind <= 20);
+    int16_t v = (int16_t)(square_movesort[c + 7][m->to] - square_movesort[c + 7][m->from]);
+    if (x >= -6 && x <= 5) v = (int16_t)(v + qm_rate[c + 6][x + 6]);   // a king is never a victim
+    v = (int16_t)(v + value_index[m->kind]);
+    return v;
+}
+
+void rate_moves(Position *p, Move *list, int n, int d)
+{
+    // Killers exist for depths 0..65 only; outside that no move is a killer.
+    int here = d >= 0 && d < KILLER_SIZE;
+    int below = d > 2 && d - 2 < KILLER_SIZE;
+    for (int i = 0; i < n; i++) {
+        Move *m = &list[i];
+        int16_t v = base_rating(p, m);
+        if (here) {
+            if (same_squares(m, &killer[d])) v = (int16_t)(v + 90);
+            else if (same_squares(m, &killer2[d])) v = (int16_t)(v + 80);
+            if (same_squares(m, &mate_killer1[d])) v = (int16_t)(v + 670);
+            if (same_squares(m, &mate_killer2[d])) v = (int16_t)(v + 570);
+        }
+        // Killers from two plies nearer the leaves, for moves not already rated high.
+        if (below && v <= 359) {
+            int e = d - 2;
+            if (same_squares(m, &killer[e])) v = (int16_t)(v + 340);
+            else if (same_squares(m, &killer2[e])) v = (int16_t)(v + 345);
+            else if (same_squares(m, &mate_killer1[e])) v = (int16_t)(v + 650);
+            else if (same_squares(m, &mate_killer2[e])) v = (int16_t)(v + 550);
+        }
+        m->value = v;
+    }
+}
+
+void rate_moves_qs(Position *p, Move *list, int n, int ply_now)
+{
+    (void)ply_now;   // quiescence moves get the base rating only
+    for (int i = 0; i < n; i++) list[i].value = base_rating(p, &list[i]);
+}
+
+// Shell's sort with halving gaps; equal values are never swapped, and the
+// search's node counts depend on the order this leaves them in.
+void shellsort(Move *list, int n)
+{
+    for (int gap = n / 2; gap > 0; gap /= 2)
+        for (int i = gap; i < n; i++)
+            for (int j = i - gap; j >= 0 && list[j].value > list[j + gap].value; j -= gap) {
+                Move t = list[j];
+                list[j] = list[j + gap];
+                list[j + gap] = t;
+            }
+}
+
+void clear_killers()
+{
+    for (int i = 0; i < 64; i++) {
+        killer[i].from = killer[i].to = 0;
+        killer2[i].from = killer2[i].to = 0;
+        mate_killer1[i].from = mate_killer1[i].to = 0;
+        mate_killer2[i].from = mate_killer2[i].to = 0;
+    }
+}

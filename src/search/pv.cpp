@@ -1,0 +1,25 @@
+// search/pv.cpp: the triangular principal-variation table. Row r holds the
+// best line found below the node at ply r; row 0 is the engine's line.
+#include "search/search.h"
+
+Move pv[64][64];
+int pv_length[65];
+
+void pv_open(int r)
+{
+    if (r >= 0 && r <= 64) pv_length[r] = r;
+}
+
+// m raised alpha at ply r: it and the child's line become this node's line.
+// The quiescence search opens ply 64 but never records there, so row 64 is
+// always empty and needs no storage.
+void pv_record(int r, Move m)
+{
+    if (r < 0 || r > 63) return;
+    int len = pv_length[r + 1];
+    if (len > 64) len = 64;
+    if (len < r + 1) len = r + 1;
+    pv[r][r] = m;
+    for (int j = r + 1; j < len; j++) pv[r][j] = pv[r + 1][j];
+    pv_length[r] = len;
+}
