@@ -11,14 +11,6 @@
 #include "uci/uci.h"
 #include "verify/verify.h"
 #define WEAK __attribute__((weak))
-WEAK extern const char  VERSION[] = {};
-WEAK void set_default_settings() { fprintf(stdout, "\nset_default_settings: not built yet\n"); }
-WEAK int console_loop(Position *p) { return 0; }
-WEAK void help_info() { fprintf(stdout, "\nhelp_info: not built yet\n"); }
-WEAK void cmd_eval(Position *p) { fprintf(stdout, "\ncmd_eval: not built yet\n"); }
-WEAK void cmd_fen(Position *p) { fprintf(stdout, "\ncmd_fen: not built yet\n"); }
-WEAK void output_board(Position *p) { fprintf(stdout, "\noutput_board: not built yet\n"); }
-WEAK void nr_to_square(int sq) { fprintf(stdout, "\nnr_to_square: not built yet\n"); }
 WEAK int  a_depth;
 WEAK void console_user_move(Position *p, const char *word) { fprintf(stdout, "\nconsole_user_move: not built yet\n"); }
 WEAK void cmd_st(int n) { fprintf(stdout, "\ncmd_st: not built yet\n"); }
@@ -45,10 +37,6 @@ WEAK void state(Position *p) { fprintf(stdout, "\nstate: not built yet\n"); }
 WEAK int material_recount(Position *p) { return 0; }
 WEAK extern const int  see_values[13] = {};
 WEAK int see(Position *p, int t, int u) { return 0; }
-WEAK int input_read_line(char *buf, int cap) { return 0; }
-WEAK int input_poll_line(char *buf, int cap) { return 0; }
-WEAK int input_has_data() { return 0; }
-WEAK void input_reset_for_tests() { fprintf(stdout, "\ninput_reset_for_tests: not built yet\n"); }
 WEAK extern const char *const wert_figur2[13] = {};
 WEAK void translate(int sq) { fprintf(stdout, "\ntranslate: not built yet\n"); }
 WEAK void translate3(int sq) { fprintf(stdout, "\ntranslate3: not built yet\n"); }
@@ -95,30 +83,12 @@ WEAK int makepseudocaptures(Position *p, Move *list) { return 0; }
 WEAK int count_legal_moves(Position *p) { return 0; }
 WEAK void domove(Move m, Position *p) { fprintf(stdout, "\ndomove: not built yet\n"); }
 WEAK void undomove(Position *p) { fprintf(stdout, "\nundomove: not built yet\n"); }
-WEAK extern const int  board[120] = {};
-WEAK extern const char  pieces[14] = {};
-WEAK extern const char  file_coord[9] = {};
-WEAK int  rooks[4];
-WEAK int  kings[2];
-WEAK int  UCI_Chess960;
-WEAK int  ply;
-WEAK int  hash_hit;
-WEAK void init(Position *p) { fprintf(stdout, "\ninit: not built yet\n"); }
 WEAK int  value_piece[15];
 WEAK int  square_value[15][120];
 WEAK int  square_movesort[15][120];
 WEAK void build_square_tables() { fprintf(stdout, "\nbuild_square_tables: not built yet\n"); }
 WEAK int reflect_square(int s) { return 0; }
 WEAK void set_default_piece_values() { fprintf(stdout, "\nset_default_piece_values: not built yet\n"); }
-WEAK uint64_t  hashkeys[2][6][120];
-WEAK uint64_t  ephashkey[120];
-WEAK uint64_t  hash_side;
-WEAK uint64_t U64Rand() { return 0; }
-WEAK void init_hash() { fprintf(stdout, "\ninit_hash: not built yet\n"); }
-WEAK void sethash(Position *p) { fprintf(stdout, "\nsethash: not built yet\n"); }
-WEAK extern const char  start_fen[] = {};
-WEAK int fenread(Position *p, const char *text) { return 0; }
-WEAK char * fenwrite(Position *p, char *buf) { return nullptr; }
 WEAK uint32_t  search_time;
 WEAK uint32_t  start_search;
 WEAK uint64_t  search_budget;

@@ -20,7 +20,8 @@ int input_read_line(char *buf, int cap);
 // -1 when input has ended and nothing is left.
 int input_poll_line(char *buf, int cap);
 int input_has_data();          // never blocks: 1 when a byte is buffered or fd 0 is readable
-void input_reset_for_tests();  // forgets buffered input and the end-of-input mark
+void input_reset_for_tests();  // forgets buffered input and the end-of-input mark; back to fd 0
+void input_from_memory(const char *data, size_t len);  // fuzzing/tests: input comes from memory, then ends
 
 // ---- clock.cpp ---------------------------------------------------------------
 uint32_t get_ms();             // wall clock: seconds * 1000 + microseconds / 1000, modulo 2^32

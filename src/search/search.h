@@ -6,9 +6,10 @@
 #include "movegen/movegen.h"
 
 // ---- control.cpp: globals the front ends set to start, limit and observe a search ----
-extern uint32_t search_time;      // deadline (start + budget); 0 after stop
-extern uint32_t start_search;     // clock reading at the start of the search
-extern uint64_t search_budget;    // the budget in ms; time is up when now - start_search (unsigned) + margin exceeds it
+extern uint32_t search_time;      // deadline (start + budget, modulo 2^32); 0 after stop; kept for the log
+extern uint32_t start_search;     // clock reading at the start of the search; the reports count from it
+extern uint64_t search_budget;    // ms granted from deadline_base; 0 after stop
+extern uint32_t deadline_base;    // clock reading the budget runs from: the start, or the last ponderhit
 extern int search_depth;          // depth of the running iteration
 extern int exit_search;           // 1 once the search must unwind
 extern int checknodes;            // full-width nodes to the next clock check
@@ -35,18 +36,27 @@ extern int legal_moves;           // number of root moves
 extern Move bkup;                 // best root move of the last completed iteration
 
 int bioskey();                    // 1 when input is waiting
-int check_input();                // polls one line; 1 when the search must stop
-// Starts the clock of a search: start_search = now, the budget in ms, search_time = start + budget.
+// Polls one whole line from the shared input buffer and obeys it: "stop", "top..."
+// and "quit" return 1; "ponderhit" moves the deadline; "isready" is answered at once
+// in UCI mode; anything else is dropped. Once exit_search is set it reads nothing
+// and returns 1, so the lines after a stop stay for the command loop.
+int check_input();
+// Starts the clock of a search: start_search = deadline_base = now, search_budget =
+// budget_ms, search_time = now + budget_ms. Every front end calls it before a search.
 void start_clock(uint64_t budget_ms);
-// The clock check at the head of every node: returns 1 when the search must stop
-// (and sets exit_search); margin is 20 ms at full-width nodes and the root, 10 in quiescence.
+// The clock check at the head of every node: reads the clock, polls, and returns 1
+// (setting exit_search) when the search must stop; margin is 20 ms at full-width
+// nodes and the root, 10 in quiescence. The caller keeps its own countdown.
 int clock_check(int margin);
-int time_is_up(uint32_t now, int margin);  // the deadline test alone, immune to clock wrap
+// The deadline test alone: elapsed (now - deadline_base, unsigned 32-bit) + margin
+// against the 64-bit budget, so neither a clock wrap nor a huge budget misfires.
+int time_is_up(uint32_t now, int margin);
 
 // ---- report.cpp ---------------------------------------------------------------------
 void uci_output();
 void console_output();
 void showtime(double t);
+void progress_report();           // uci_output and/or console_output, as UCI_mode and CONSOLE say
 
 // ---- ordering.cpp ---------------------------------------------------------------------
 extern const int qm_rate[13][12];   // capture bonus by [attacker + 6][victim + 6]

@@ -1,0 +1,168 @@
+// console/console.cpp: the settings' defaults, the console command loop and
+// the small commands it answers itself.
+#include <ctype.h>
+#include <limits.h>
+#include <stdio.h>
+#include <string.h>
+#include "console/console.h"
+#include "eval/eval.h"
+#include "io/io.h"
+#include "search/search.h"
+#include "uci/uci.h"
+#include "verify/verify.h"
+
+const char VERSION[] = "0.0380";
+
+enum { CONSOLE_LINE = 250 };
+
+void set_default_settings()
+{
+    UCI_Chess960 = 0;
+    CONSOLE = 1;
+    Null_move = 1;
+    QS_SEARCH = 1;
+    PONDER = 0;
+    RESEARCH_VALUE = 50;
+    calctime = 15000;
+    a_depth = 64;
+}
+
+// The number after the command word ("%*s %d"); a line without one gives 0,
+// and a number beyond the int range is taken as the nearest int.
+static int read_number(const char *line)
+{
+    const char *s = line;
+    while (isspace((unsigned char)*s)) s++;
+    while (*s && !isspace((unsigned char)*s)) s++;
+    while (isspace((unsigned char)*s)) s++;
+    int sign = 1;
+    if (*s == '+' || *s == '-') { if (*s == '-') sign = -1; s++; }
+    if (!isdigit((unsigned char)*s)) return 0;
+    long long v = 0;
+    while (isdigit((unsigned char)*s)) {
+        v = v * 10 + (*s - '0');
+        if (v > (long long)INT_MAX + 1) v = (long long)INT_MAX + 1;
+        s++;
+    }
+    v *= sign;
+    if (v > INT_MAX) v = INT_MAX;
+    if (v < INT_MIN) v = INT_MIN;
+    return (int)v;
+}
+
+static void first_word(const char *line, char *word)
+{
+    const char *s = line;
+    while (isspace((unsigned char)*s)) s++;
+    while (*s && !isspace((unsigned char)*s)) *word++ = *s++;
+    *word = 0;
+}
+
+void help_info()
+{
+    printf("Vemo %s - Quillet Chess Engine", VERSION);
+    printf("\nquit............terminates the program");
+    printf("\nuci.............switch to uci-mode");
+    printf("\ne2e4............moves piece");
+    printf("\ne7e8Q...........promotion move resulting in Queen [Q,R,B,N]");
+    printf("\nst #............sets search time per move (1-300s)");
+    printf("\nsd #............sets search depth (1-9)");
+    printf("\nundo............takes back last move");
+    printf("\nnew.............resets board to initial state");
+    printf("\nclear...........redraws the console");
+    printf("\ndisp............shows the board");
+    printf("\ndivide #........outputs the numbers of child moves");
+    printf("\ndivide2 #.......outputs the total numbers of child moves");
+    printf("\nperft #.........counts nodes at given depth");
+    printf("\nperft2 #........counts all nodes to given depth");
+    printf("\nsetboard <FEN>..reads a fen-string");
+    printf("\nfen.............outputs FEN of board position");
+    printf("\ninfo............outputs data-structure");
+    printf("\neval............evaluates position");
+    printf("\nanalyze.........infinite analysis");
+    printf("\ntestmovegen.....runs a testsuite file (perft for different positions)");
+    printf("\nstack...........shows move-stack");
+    printf("\nsort............gives sorted move-list for Alpha-Beta");
+    printf("\nshow............gives valid moves for current pos.\n");
+}
+
+void cmd_fen(Position *p)
+{
+    char text[100];
+    fenwrite(p, text);
+    printf("\nfen: %s", text);
+    printf("%d", p->fifty);
+    printf(" %d\n", p->color == 1 ? (p->stack_ply + 2) / 2 : (p->stack_ply + 1) / 2);
+}
+
+// "material" is only current after a recount, so "eval" recounts first; the
+// recount switches no table, so "eval" changes nothing a search would see.
+void cmd_eval(Position *p)
+{
+    p->material = material_recount(p);
+    printf("\nevalnega: %2.2f", (double)evalnega(p));
+}
+
+static void cmd_setboard(Position *p, const char *line)
+{
+    const char *reason = fen_refusal(line);
+    if (reason) {
+        printf("\nsetboard refused, position unchanged: %s\n", reason);
+        return;
+    }
+    fenread(p, line);
+}
+
+// The standard escape sequence (cursor home, clear screen); no shell is started.
+static void cmd_clear()
+{
+    printf("\033[H\033[2J");
+}
+
+int console_loop(Position *p)
+{
+    static char line[CONSOLE_LINE];
+    static char word[CONSOLE_LINE];
+    for (;;) {
+        printf("\nvemo: ");
+        if (input_read_line(line, CONSOLE_LINE) < 0) return 0;  // end of input ends the program as "quit"
+        first_word(line, word);
+        if (LOGGING && fz1) fprintf(fz1, "\nvemo: %s", word);
+        if (word[0] == 0) continue;
+
+        if (!strcmp(word, "quit")) return 0;
+        else if (!strcmp(word, "uci")) { uci(); return 0; }
+        else if (!strcmp(word, "setboard")) cmd_setboard(p, line);
+        else if (!strcmp(word, "divide")) cmd_divide(p, read_number(line));
+        else if (!strcmp(word, "divide2")) cmd_divide2(p, read_number(line));
+        else if (!strcmp(word, "perft")) cmd_perft(p, read_number(line));
+        else if (!strcmp(word, "perft2")) cmd_perft2(p, read_number(line));
+        else if (!strcmp(word, "clear")) cmd_clear();
+        else if (!strcmp(word, "st")) cmd_st(read_number(line));
+        else if (!strcmp(word, "sd")) cmd_sd(read_number(line));
+        else if (!strcmp(word, "testmovegen")) cmd_testmovegen(p);
+        else if (!strcmp(word, "eval")) cmd_eval(p);
+        else if (!strcmp(word, "values")) cmd_values();
+        else if (!strcmp(word, "analyze")) cmd_analyze(p);
+        else if (!strcmp(word, "ver")) printf("Version: %s", VERSION);
+        else if (!strcmp(word, "disp")) output_board(p);
+        else if (!strcmp(word, "value")) cmd_value();
+        else if (!strcmp(word, "pv")) cmd_pv();
+        else if (!strcmp(word, "d")) output_board(p);
+        else if (!strcmp(word, "show")) cmd_show(p);
+        else if (!strcmp(word, "cap")) cmd_cap(p);
+        else if (!strcmp(word, "se")) cmd_se(p);
+        else if (!strcmp(word, "info")) cmd_info(p);
+        else if (!strcmp(word, "stack")) cmd_stack(p);
+        else if (!strcmp(word, "piece")) cmd_piece(p);
+        else if (!strcmp(word, "hash")) cmd_hash();
+        else if (!strcmp(word, "new")) cmd_new(p);
+        else if (!strcmp(word, "fen")) cmd_fen(p);
+        else if (!strcmp(word, "undo")) cmd_undo(p);
+        else if (!strcmp(word, "showPiece")) cmd_showPiece(p);
+        else if (!strcmp(word, "sort")) cmd_sort(p);
+        else if (!strcmp(word, "testsort")) cmd_testsort();
+        else if (!strcmp(word, "help")) help_info();
+        else console_user_move(p, word);
+    }
+}

@@ -1,0 +1,263 @@
+// console/play.cpp: playing against the engine at the console, analysis, the
+// search limits "st" and "sd", "undo", "new", and the line printer of both.
+#include <stdio.h>
+#include <stdlib.h>
+#include "console/console.h"
+#include "eval/eval.h"
+#include "io/io.h"
+#include "search/search.h"
+
+int a_depth = 64;
+
+static MoveList user_list;   // the console position's moves, to play the typed one
+static MoveList reply_list;  // the engine's legal replies
+static MoveList line_list;   // pv_output's legality check and check marks
+
+static void print_header()
+{
+    printf("\n D.");
+    printf("   ");
+    printf("Time");
+    printf("    ");
+    printf("Score");
+    printf("  ");
+    printf("Best line\n");
+}
+
+static int same_squares(Move a, Move b)
+{
+    return a.from == b.from && a.to == b.to;
+}
+
+static int is_mate_score(int v)
+{
+    return abs(v) > 9999935;
+}
+
+// The engine's iteration line: score from the side to move's point of view.
+static void print_iteration_line(Position *p, int depth, uint32_t since, int v)
+{
+    printf("%3d", depth);
+    showtime((uint32_t)(get_ms() - since) / 1000.0);
+    if (is_mate_score(v)) {
+        printf("    ");
+        printf(v > 0 ? "+" : "-");
+        printf("M%d", (9999999 - abs(v)) / 2 + 1);
+    } else {
+        printf("%8.2f", v / 100.0);
+    }
+    printf("   ");
+    pv_output(p);
+}
+
+// The analysis line: only a mate by White takes the mate form, and a near
+// mate gets a leading zero.
+static void print_analysis_line(Position *p, int depth, uint32_t since, int v)
+{
+    printf("%3d", depth);
+    showtime((uint32_t)(get_ms() - since) / 1000.0);
+    if (v * p->color > 9999935) {
+        printf("    ");
+        printf(v > 0 ? "+" : "-");
+        int moves = (9999999 - abs(v)) / 2 + 1;
+        if (9999999 - v * p->color <= 29)
+            printf("M0%d", moves);
+        else
+            printf("M%d", moves);
+    } else {
+        printf("%8.2f", v / 100.0);
+    }
+    printf("   ");
+    pv_output(p);
+}
+
+void console_user_move(Position *p, const char *word)
+{
+    int index = scan_input(word, p);
+    if (index == -1) {
+        printf("\ninput correct ?: ");
+        printf("%s", word);
+        return;
+    }
+    // the user's move, the engine's reply and the search's plies must fit the undo stack
+    if (p->stack_ply >= GAME_PLY_LIMIT) {
+        printf("\ngame too long: %d half-moves played, take some back with undo or start a new game\n",
+               p->stack_ply);
+        return;
+    }
+    makemovelist(p, user_list);
+    domove(user_list[index], p);
+    output_board(p);
+
+    exit_search = 0;
+    start_clock((uint64_t)calctime);
+    checknodes = 16384;
+    state(p);
+    inc_totalmoves = 0;
+    int replies = makemovelist(p, reply_list);
+    Move first_reply = reply_list[0];
+    print_header();
+    uint32_t since = get_ms();
+
+    if (replies == 0) {
+        if (imschach(p)) {
+            if (attack_b(p, p->bking)) printf("\n1-0 {White mates}\n");
+            if (attack_w(p, p->wking)) printf("\n0-1 {Black mates}\n");
+        } else {
+            printf("\n1/2-1/2 {Stalemate}\n");
+        }
+        return;
+    }
+
+    int completed = 0;
+    for (int depth = 1; depth < a_depth && exit_search == 0; depth++) {
+        bkup = pv[0][0];
+        search_depth = depth;
+        ply = 0;
+        int v = root(p, -9999999, 9999999, depth);
+        if (exit_search == 0) {
+            completed++;
+            print_iteration_line(p, depth, since, v);
+        }
+    }
+
+    if (exit_search == 1) {
+        Move m = bkup;
+        // Before the first iteration completes, bkup still holds an earlier
+        // search's move, which need not be legal here.
+        if (completed == 0 || same_squares(m, first_reply)) m = first_reply;
+        pv[0][0] = m;
+    }
+
+    Move m = pv[0][0];
+    domove(m, p);
+    printf("\nVemo moves: ");
+    translate3(m.from);
+    translate3(m.to);
+    promotion(m.kind);
+    printf("\n");
+    output_board(p);
+}
+
+void cmd_st(int n)
+{
+    if (n >= 1 && n <= 300) {
+        calctime = (int64_t)n * 1000;
+        a_depth = 64;
+        printf("\nset search time per move to %ds\n", n);
+    } else {
+        printf("\nsearch time out of bounds, valid values: 1-300s\n");
+    }
+}
+
+void cmd_sd(int n)
+{
+    printf("\nsd %d", n);
+    if (n >= 2 && n <= 63) {
+        a_depth = n;
+        calctime = 99999999999999LL;  // only the depth limits the search
+        printf("\nset search depth to %ds\n", n);
+    } else {
+        printf("\nsearch depth out of bounds, valid depths: 1-64\n");
+    }
+}
+
+void cmd_analyze(Position *p)
+{
+    state(p);
+    int64_t saved_calctime = calctime;
+    int saved_halfmove_nr = p->halfmove_nr;
+
+    for (int i = 0; i < 64; i++) p->null_cut[i] = 0;
+    clear_killers();
+    checknodes = 4096;
+
+    exit_search = 0;
+    calctime = 99999999;
+    inc_totalmoves = 0;
+    int n = makemovelist(p, list22);
+
+    print_header();
+    start_clock((uint64_t)calctime);
+    uint32_t since = start_search;
+
+    if (n > 0) {
+        for (int depth = 1; depth <= 63 && exit_search == 0; depth++) {
+            bkup = pv[0][0];
+            ply = 0;
+            search_depth = depth;
+            int v = root(p, -9999999, 9999999, depth);
+            if (exit_search == 0) print_analysis_line(p, depth, since, v);
+        }
+        // an abandoned iteration's move means nothing: keep the last completed one
+        if (exit_search == 1) pv[0][0] = bkup;
+    }
+
+    p->halfmove_nr = saved_halfmove_nr;
+    calctime = saved_calctime;
+}
+
+void cmd_undo(Position *p)
+{
+    if (p->stack_ply > 0) undomove(p);
+    output_board(p);
+}
+
+void cmd_new(Position *p)
+{
+    init(p);
+    fenread(p, start_fen);
+}
+
+static int find_move(Move *list, int n, Move m)
+{
+    for (int i = 0; i < n; i++)
+        if (list[i].from == m.from && list[i].to == m.to && list[i].kind == m.kind) return 1;
+    return 0;
+}
+
+// Long algebraic notation with piece letters, played out on a copy. Every move
+// made on the copy is taken back at the end, since make and unmake also move the
+// global ply and write the shared undo stack.
+void pv_output(Position *p)
+{
+    Position c = *p;
+    if (c.color == -1) printf("...  ");
+    int n = makemovelist(&c, line_list);
+    int made = 0;
+    for (int k = 0; k < pv_length[0] && k < 64; k++) {
+        Move m = pv[0][k];
+        if (!find_move(line_list, n, m)) break;  // a line left from another position
+        if (k > 0 && k % 7 == 0) printf("\n%21s", "");
+
+        int piece = c.squares[m.from];
+        int white = piece > 0;
+        int kind_of = abs(piece);
+        if (kind_of == 1 && m.kind == 0) {
+            translate3(m.from);
+        } else if (m.kind >= 2 && m.kind <= 5) {
+            static const char *const castles[4] = {"O-O ", "O--O ", "o-o ", "o--o "};
+            printf("%s", castles[m.kind - 2]);
+        } else if (kind_of >= 2 && kind_of <= 5) {
+            static const char letters[] = "NBRQ";
+            char letter = letters[kind_of - 2];
+            printf("%c", white ? letter : letter - 'A' + 'a');
+        } else if (kind_of == 6 && m.kind == 0) {
+            printf(white ? "K" : "k");
+        }
+        if ((m.kind == 0 && kind_of != 1) || m.kind > 5) translate3(m.from);
+        if (m.kind == 0 || m.kind > 5) {
+            printf(c.squares[m.to] == 0 ? "-" : "x");
+            translate3(m.to);
+        }
+        promotion(m.kind);
+
+        domove(m, &c);
+        made++;
+        n = makemovelist(&c, line_list);
+        if (imschach(&c)) printf(n == 0 ? "#" : "+");
+        printf(" ");
+    }
+    printf("\n");
+    while (made-- > 0) undomove(&c);
+}

@@ -1,0 +1,232 @@
+// position/fen.cpp: FEN text in and out. The reader is lenient on purpose:
+// unknown characters are skipped and missing fields take defaults, so a host's
+// abbreviated FEN still loads. It never writes outside a table, whatever it reads.
+#include <string.h>
+#include "position/position.h"
+
+const char start_fen[] = "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// Clocks are capped so that later arithmetic on them cannot overflow.
+enum { FEN_NUMBER_CAP = 1000000000 };
+
+static const char *skip_blanks_and_dashes(const char *s)
+{
+    while (*s == ' ' || *s == '-') s++;
+    return s;
+}
+
+static const char *read_number(const char *s, int *value)
+{
+    long long v = 0;
+    while (*s >= '0' && *s <= '9') {
+        v = v * 10 + (*s - '0');
+        if (v > FEN_NUMBER_CAP) v = FEN_NUMBER_CAP;
+        s++;
+    }
+    *value = (int)v;
+    return s;
+}
+
+// The Chess960 castling letters: which rook a file letter names follows from
+// where the king stands (a rook left of the king castles long).
+static void chess960_letter(Position *p, int file, int white)
+{
+    int king = white ? p->wking : p->bking;
+    int base = white ? 90 : 20;
+    int sq = base + file;
+    int is_long;
+    if (file >= 7) is_long = 0;              // g, h: always short
+    else if (file <= 2) is_long = 1;         // a, b: always long
+    else is_long = king > base + file - 1;   // c..f: long when the king stands beyond the letter's square
+    if (white) {
+        p->moved_K = 0;
+        if (is_long) { rooks[0] = sq; p->moved_RR = 0; }
+        else { rooks[1] = sq; p->moved_RL = 0; }
+    } else {
+        p->moved_k = 0;
+        if (is_long) { rooks[2] = sq; p->moved_rR = 0; }
+        else { rooks[3] = sq; p->moved_rL = 0; }
+    }
+}
+
+int fenread(Position *p, const char *text)
+{
+    // 1. defaults
+    memset(p->piece_count, 0, sizeof p->piece_count);
+    memset(p->slot, 0, sizeof p->slot);
+    memset(p->piece_list, 0, sizeof p->piece_list);
+    rooks[0] = 91; rooks[1] = 98; rooks[2] = 21; rooks[3] = 28;
+    p->moved_K = p->moved_k = p->moved_RL = p->moved_RR = p->moved_rL = p->moved_rR = 1;
+    p->ep_field = 0;
+    p->halfmove_nr = 1;
+    p->fifty = 0;
+    p->stack_ply = 0;
+    p->color = 1;
+    ply = 0;
+    hash_hit = 0;
+
+    // 2. the text after an optional "setboard", at most 142 characters of it
+    if (text[0] == 's')
+        for (int i = 0; i < 8 && *text; i++) text++;
+    char buf[143];
+    size_t len = strnlen(text, 142);
+    memcpy(buf, text, len);
+    buf[len] = 0;
+    const char *s = buf;
+
+    int work[120];
+    memcpy(work, board, sizeof work);
+
+    // 3. placement
+    int cursor = 21, rank = 0;
+    for (int count = 0; count < 100 && *s; count++) {
+        char c = *s++;
+        int code = 0;
+        switch (c) {
+        case 'K': code = 6; break;
+        case 'Q': code = 5; break;
+        case 'R': code = 4; break;
+        case 'B': code = 3; break;
+        case 'N': code = 2; break;
+        case 'P': code = 1; break;
+        case 'k': code = -6; break;
+        case 'q': code = -5; break;
+        case 'r': code = -4; break;
+        case 'b': code = -3; break;
+        case 'n': code = -2; break;
+        case 'p': code = -1; break;
+        default: break;
+        }
+        if (code != 0) {
+            work[cursor] = code;
+            if (code == 6) p->wking = cursor;
+            if (code == -6) p->bking = cursor;
+            cursor++;
+        } else if (c >= '0' && c <= '9') {
+            cursor += c - '0';
+        } else if (c == '/') {
+            rank += 10;
+            cursor = 21 + rank;
+        }
+        while (cursor <= 98 && board[cursor] == 7) cursor++;
+        if (cursor > 98) break;
+    }
+    // a record never loaded before may hold anything here; keep the squares in range
+    if (p->wking < 0 || p->wking > 119) p->wking = 0;
+    if (p->bking < 0 || p->bking > 119) p->bking = 0;
+
+    // 4. side to move
+    while (*s == ' ') s++;
+    if (*s == 'w') { p->color = 1; s++; }
+    else if (*s == 'b') { p->color = -1; s++; }
+
+    // 5. castling, standard letters
+    while (*s == ' ') s++;
+    if (*s == 'K') { p->moved_K = 0; p->moved_RL = 0; rooks[1] = 98; s++; }
+    if (*s == 'Q') { p->moved_K = 0; p->moved_RR = 0; rooks[0] = 91; s++; }
+    if (*s == 'k') { p->moved_k = 0; p->moved_rL = 0; rooks[3] = 28; s++; }
+    if (*s == 'q') { p->moved_k = 0; p->moved_rR = 0; rooks[2] = 21; s++; }
+
+    // 6. castling, Chess960 file letters
+    if (UCI_Chess960 == 1) {
+        rooks[0] = rooks[1] = rooks[2] = rooks[3] = 0;
+        for (int file = 8; file >= 1; file--)
+            if (*s == 'A' + file - 1) { chess960_letter(p, file, 1); s++; }
+        for (int file = 8; file >= 1; file--)
+            if (*s == 'a' + file - 1) { chess960_letter(p, file, 0); s++; }
+    }
+
+    // 7. en passant
+    s = skip_blanks_and_dashes(s);
+    if (*s >= 'a' && *s <= 'h') {
+        int file = *s - 'a' + 1;
+        if (s[1] == '3' || s[1] == '6') {
+            p->ep_field = 10 * (10 - (s[1] - '0')) + file;
+            s += 2;
+        } else if (s[1] == ' ') {
+            p->ep_field = p->color == 1 ? *s - 56 : *s - 26;
+            s++;
+        }
+    }
+
+    // 8. half-move clock, 9. move number
+    s = skip_blanks_and_dashes(s);
+    s = read_number(s, &p->fifty);
+    s = skip_blanks_and_dashes(s);
+    int n;
+    read_number(s, &n);
+    if (n == 0) p->halfmove_nr = p->color == 1 ? 1 : 2;
+    else p->halfmove_nr = p->color == 1 ? 2 * n - 1 : 2 * n;
+
+    // 10. the board
+    for (int sq = 21; sq <= 98; sq++) p->squares[sq] = work[sq];
+
+    // 11. castling geometry of the kings
+    if (p->moved_K == 0) kings[0] = p->wking;
+    if (p->moved_k == 0) kings[1] = p->bking;
+
+    // 12. piece counts
+    for (int sq = 21; sq <= 98; sq++) {
+        int c = p->squares[sq];
+        if (c >= -5 && c <= 5 && c != 0) p->piece_count[c + 5]++;
+    }
+
+    // 13. slots in board order; a side with more pieces than its slot range
+    // does not fit the record (the front ends refuse such text): the surplus
+    // gets no slot rather than a neighbour's.
+    int next_wp = SLOT_WHITE_PAWNS, next_w = SLOT_WHITE_PIECES;
+    int next_bp = SLOT_BLACK_PAWNS, next_b = SLOT_BLACK_PIECES;
+    for (int sq = 21; sq <= 98; sq++) {
+        int c = p->squares[sq];
+        int *next = NULL, limit = 0;
+        if (c == 1) { next = &next_wp; limit = SLOT_WHITE_PIECES; }
+        else if (c >= 2 && c <= 5) { next = &next_w; limit = SLOT_BLACK_PAWNS; }
+        else if (c == -1) { next = &next_bp; limit = SLOT_BLACK_PIECES; }
+        else if (c >= -5 && c <= -2) { next = &next_b; limit = SLOT_LAST + 1; }
+        if (next && *next < limit) {
+            p->piece_list[*next] = sq;
+            p->slot[sq] = *next;
+            (*next)++;
+        }
+    }
+
+    // 14. the key
+    sethash(p);
+    return 0;
+}
+
+char *fenwrite(Position *p, char *buf)
+{
+    char *w = buf;
+    for (int row = 2; row <= 9; row++) {
+        int empty = 0;
+        for (int col = 1; col <= 8; col++) {
+            int c = p->squares[row * 10 + col];
+            if (c == 0 || c < -6 || c > 6) { empty++; continue; }
+            if (empty) { *w++ = (char)('0' + empty); empty = 0; }
+            *w++ = pieces[c + 6];
+        }
+        if (empty) *w++ = (char)('0' + empty);
+        if (row < 9) *w++ = '/';
+    }
+    *w++ = ' ';
+    *w++ = p->color == 1 ? 'w' : 'b';
+    *w++ = ' ';
+    char *castling = w;
+    if (!p->moved_K && !p->moved_RL && p->wking == 95 && p->squares[98] == 4) *w++ = 'K';
+    if (!p->moved_K && !p->moved_RR && p->wking == 95 && p->squares[91] == 4) *w++ = 'Q';
+    if (!p->moved_k && !p->moved_rL && p->bking == 25 && p->squares[28] == -4) *w++ = 'k';
+    if (!p->moved_k && !p->moved_rR && p->bking == 25 && p->squares[21] == -4) *w++ = 'q';
+    if (w == castling) *w++ = '-';
+    *w++ = ' ';
+    int ep = p->ep_field;
+    if ((ep >= 41 && ep <= 48) || (ep >= 71 && ep <= 78)) {
+        *w++ = file_coord[ep % 10 - 1];
+        *w++ = (char)('0' + 10 - ep / 10);
+    } else if (ep == 0) {
+        *w++ = '-';
+    }
+    *w++ = ' ';
+    *w = 0;
+    return buf;
+}

@@ -1,0 +1,40 @@
+// position/position.cpp: the board geometry, the game-wide castling squares and init.
+#include <string.h>
+#include "position/position.h"
+
+const int board[120] = {
+    7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
+    7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
+    7, 0, 0, 0, 0, 0, 0, 0, 0, 7,
+    7, 0, 0, 0, 0, 0, 0, 0, 0, 7,
+    7, 0, 0, 0, 0, 0, 0, 0, 0, 7,
+    7, 0, 0, 0, 0, 0, 0, 0, 0, 7,
+    7, 0, 0, 0, 0, 0, 0, 0, 0, 7,
+    7, 0, 0, 0, 0, 0, 0, 0, 0, 7,
+    7, 0, 0, 0, 0, 0, 0, 0, 0, 7,
+    7, 0, 0, 0, 0, 0, 0, 0, 0, 7,
+    7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
+    7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
+};
+const char pieces[14] = "kqrbnp.PNBRQK";
+const char file_coord[9] = "abcdefgh";
+
+int rooks[4] = {91, 98, 21, 28};
+int kings[2] = {95, 25};
+int UCI_Chess960 = 0;
+int ply = 0;
+int hash_hit = 0;
+
+// Resets a record before a position is loaded into it. The square tables are
+// rebuilt here too, which is what undoes an earlier endgame switch.
+void init(Position *p)
+{
+    memcpy(p->squares, board, sizeof p->squares);
+    build_square_tables();
+    p->moved_K = p->moved_k = 0;
+    p->moved_RL = p->moved_RR = p->moved_rL = p->moved_rR = 0;
+    p->ep_field = 0;
+    p->halfmove_nr = 0;
+    p->fifty = 0;
+    p->color = 1;
+}

@@ -1,0 +1,90 @@
+// search/alphabeta.cpp: the full-width search below the root.
+#include "eval/eval.h"
+#include "search/search.h"
+
+// Fail-hard negamax with a verified null move, check and mate-threat extensions
+// and killer ordering; its leaves go to the quiescence search.
+int alphabeta2(Position *p, int alpha, int beta, int depth, int permission)
+{
+    update_output--;
+    checknodes--;
+    inc_qnodes = 0;
+    pv_length[ply] = ply;
+
+    if (alpha > 9999998 - ply) return alpha;
+    if (checknodes < 0) {
+        if (clock_check(20)) return alpha;
+        checknodes = 1024;
+    }
+    if (ply != 0 && check_draw(p)) return 0;
+    sel_depth = search_depth;
+
+    if (depth < 1 || depth > 64) return QS_SEARCH == 1 ? qsearch(p, alpha, beta, 64) : evalnega(p);
+    // A line of checks keeps the depth from falling; the per-ply tables end at 63.
+    if (ply >= 63) return evalnega(p);
+
+    if (update_output < 0 && exit_search == 0) {
+        progress_report();
+        update_output = 262144;
+    }
+
+    // null move, verified by a search 5 plies shallower with the same side to move
+    if (ply > 1 && p->null_cut[ply - 2]) {
+        p->null_cut[ply - 2] = 0;
+    } else if (depth > 1 && permission == 1 && beta < p->color * p->material) {
+        null_move_calls++;
+        p->color = -p->color;
+        int v = -alphabeta2(p, -beta, -beta + 1, depth - 1 - Null_move, 1);
+        p->color = -p->color;
+        if (v >= beta) {
+            int r = alphabeta2(p, alpha, beta, depth - 5, 0);
+            if (r >= beta) {
+                null_move_cutoffs++;
+                p->null_cut[ply] = 1;
+                return beta;
+            }
+        }
+        if (v < -9999935) depth++;  // passing loses to a mate: look one ply deeper
+    }
+
+    Move *list = list_test[ply];
+    int n = makemovelist(p, list);
+    if (n == 0) return imschach(p) ? ply - 9999999 : 0;
+    if (n > 1) {
+        rate_moves(p, list, n, depth);
+        shellsort(list, n);
+    }
+
+    for (int i = n - 1; i >= 0; i--) {
+        Move m = list[i];
+        int quiet = m.kind == 0 && m.captured == 0;
+        domove(m, p);
+        int check = imschach(p) ? 1 : 0;
+        if (check) quiet = 0;
+        inc_totalmoves++;
+        int v = -alphabeta2(p, -beta, -alpha, depth - 1 + check, quiet);
+        undomove(p);
+
+        if (v >= beta) {
+            if (m.captured == 0) {
+                killer2[depth] = killer[depth];
+                killer[depth] = m;
+            }
+            if (v > 9999935) {
+                mate_killer2[depth] = mate_killer1[depth];
+                mate_killer1[depth] = m;
+            }
+            if (i == n - 1)
+                beta_one++;
+            else
+                beta_not_one++;
+            return beta;
+        }
+        if (v > alpha) {
+            ALPHA_VAL = v;
+            pv_record(ply, m);
+            alpha = v;
+        }
+    }
+    return alpha;
+}

@@ -1,0 +1,137 @@
+// search/control.cpp: the globals through which the front ends start, limit
+// and observe a search, the clock check of every node, and the input poll.
+#include <stdio.h>
+#include <string.h>
+#include "io/io.h"
+#include "search/search.h"
+
+// ---- control variables (start-up values) -----------------------------------------
+uint32_t search_time = 0;
+uint32_t start_search = 0;
+uint64_t search_budget = 0;
+uint32_t deadline_base = 0;
+int search_depth = 0;
+int exit_search = 0;
+int checknodes = 0;
+int checknodes_qs = 0;
+int update_output = 0;
+int UCI_mode = 0;
+int CONSOLE = 1;
+int QS_SEARCH = 1;
+int Null_move = 1;
+int ponder_mode = 0;
+int PONDER_STOP = 0;
+uint64_t bkup_time = 0;
+int DEBUG = 0;
+int64_t calctime = 15000;
+
+// ---- observation variables -----------------------------------------------------------
+uint64_t inc_totalmoves = 0;
+uint64_t inc_qnodes = 0;
+int null_move_calls = 0, null_move_cutoffs = 0, beta_one = 0, beta_not_one = 0;
+int sel_depth = 0;
+int ALPHA_VAL = 0;
+int alpha_value = 0;
+Move current_move_show = {0, 0, 0, 0, 0};
+int currmove_number = 0;
+int legal_moves = 0;
+Move bkup = {0, 0, 0, 0, 0};
+
+// A stop makes the budget 0: every later test then fails, whatever the clock says,
+// because the margin alone already exceeds it.
+static void stop_clock()
+{
+    search_time = 0;
+    search_budget = 0;
+}
+
+// Reads and obeys at most one buffered line. `now` is the clock reading of the
+// check that polls, so a ponderhit counts its new deadline from that same reading.
+static int poll_one_line(uint32_t now)
+{
+    if (exit_search) return 1;  // lines after a stop belong to the command loop
+    if (!bioskey()) return 0;
+    char line[256];
+    int n = input_poll_line(line, sizeof line);
+    if (n <= 0) return 0;       // no whole line yet, or end of input
+    char *nl = strchr(line, '\n');
+    if (nl) *nl = 0;
+    n = (int)strlen(line);
+    if (n > 0 && line[n - 1] == '\r') line[n - 1] = 0;  // a host that ends lines with CR LF
+
+    if (LOG && fz1) {
+        fprintf(fz1, ">>> RECEIVED FROM GUI >>> ");
+        fprintf(fz1, "%s\n", line);
+        fflush(fz1);
+    }
+
+    if (strcmp(line, "stop") == 0 || strncmp(line, "top", 3) == 0) {
+        if (ponder_mode) PONDER_STOP = 1;
+        stop_clock();
+        return 1;
+    }
+    if (strcmp(line, "quit") == 0) {
+        stop_clock();
+        return 1;
+    }
+    if (strcmp(line, "ponderhit") == 0) {
+        deadline_base = now;
+        search_budget = (uint32_t)bkup_time;
+        search_time = now + (uint32_t)bkup_time;
+        if (LOG && fz1)
+            fprintf(fz1, "\nPONDERHIT: search_time: %lu, bkup_time: %lu\n", (unsigned long)search_time,
+                    (unsigned long)(uint32_t)bkup_time);
+        checknodes = 256;
+        return 0;
+    }
+    if (strcmp(line, "isready") == 0) {
+        // a host may ask at any time; the answer must not wait for the search
+        if (UCI_mode) {
+            printf("readyok\n");
+            fflush(stdout);
+        }
+        return 0;
+    }
+    if (strcmp(line, "debug") == 0) {
+        DEBUG = DEBUG ? 0 : 1;
+        return 0;
+    }
+    return 0;
+}
+
+int bioskey()
+{
+    return input_has_data();
+}
+
+int check_input()
+{
+    return poll_one_line(get_ms());
+}
+
+void start_clock(uint64_t budget_ms)
+{
+    uint32_t now = get_ms();
+    start_search = now;
+    deadline_base = now;
+    search_budget = budget_ms;
+    search_time = now + (uint32_t)budget_ms;
+}
+
+// Elapsed time against the budget rather than the clock against start + budget:
+// the 32-bit clock wraps every 49.7 days, and the difference survives the wrap.
+int time_is_up(uint32_t now, int margin)
+{
+    uint64_t elapsed = (uint32_t)(now - deadline_base);
+    return elapsed + (uint64_t)margin > search_budget;
+}
+
+int clock_check(int margin)
+{
+    uint32_t now = get_ms();
+    if (poll_one_line(now) || time_is_up(now, margin)) {
+        exit_search = 1;
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,71 @@
+// search/qsearch.cpp: the quiescence search at the leaves of the full-width search.
+#include "eval/eval.h"
+#include "search/search.h"
+
+// Captures only (all legal moves when in check), with a stand-pat value. The
+// captures are pseudo-legal and tested after make, and only when the moved piece
+// stood on a line with its own king.
+int qsearch(Position *p, int alpha, int beta, int qd)
+{
+    checknodes_qs--;
+    inc_qnodes++;
+    pv_length[ply] = ply;
+
+    if (alpha > 9999998 - ply) return alpha;  // no mate below can beat it
+    if (check_draw(p)) return 0;
+    if (checknodes_qs < 0) {
+        if (clock_check(10)) return alpha;
+        checknodes_qs = 1024;
+    }
+    sel_depth = ply + search_depth;
+
+    int stand = evalnega(p);
+    int in_check = imschach(p);
+    if (stand + 700 < alpha) return stand;
+    if (!in_check && stand >= beta) return stand;
+    if (qd <= 0) return stand;
+    if (ply > 63) return stand;  // the per-ply lists end here
+
+    Move *list = list_qs[ply];
+    int n = in_check ? makemovelist(p, list) : makepseudocaptures(p, list);
+    if (stand > alpha) alpha = stand;
+    if (n == 0) return in_check ? ply - 9999999 : alpha;
+    if (n > 3) {
+        rate_moves_qs(p, list, n, ply);
+        shellsort(list, n);
+    }
+
+    for (int i = n - 1; i >= 0; i--) {
+        Move m = list[i];
+        domove(m, p);
+        if (!in_check) {
+            // the mover is the side not to move now
+            int white_moved = p->color == -1;
+            int k = white_moved ? p->wking : p->bking;
+            if (direct(m.from, k) && (white_moved ? attack_w(p, k) : attack_b(p, k))) {
+                undomove(p);
+                continue;
+            }
+        }
+        inc_totalmoves++;
+        int v = -qsearch(p, -beta, -alpha, qd - 1);
+        undomove(p);
+
+        // Early in a search the move count is still below the list size, and a
+        // value at or above beta then only raises alpha.
+        if (v >= beta && (uint64_t)n < inc_totalmoves) {
+            if (m.captured == 0) {
+                killer2[ply] = killer[ply];
+                killer[ply] = m;
+            }
+            if (v > 9999935) mate_killer1[ply] = m;
+            return beta + 1;
+        }
+        if (v > alpha) {
+            ALPHA_VAL = v;
+            alpha = v;
+            pv_record(ply, m);
+        }
+    }
+    return alpha;
+}

@@ -1,0 +1,66 @@
+// search/root.cpp: the root search of one iteration.
+#include "search/search.h"
+
+static MoveList root_list;  // the root's own list, apart from the per-ply lists of the search below
+
+// Searches every root move with the given window; the best move and its line
+// are left in pv row 0. Killers are indexed by the depth, so it is kept within
+// their tables whatever the caller asks for.
+int root(Position *p, int alpha, int beta, int d)
+{
+    if (d > 64) d = 64;
+    pv_length[ply] = ply;
+    if (checknodes < 0) {
+        if (clock_check(20)) return alpha;
+        checknodes = 1024;
+    }
+    sel_depth = search_depth;
+    if (update_output < 0 && exit_search == 0) {
+        progress_report();
+        update_output = 262144;
+    }
+
+    int n = makemovelist(p, root_list);
+    if (n == 0) return imschach(p) ? ply - 9999999 : 0;
+    if (n > 1) {
+        rate_moves(p, root_list, n, d);
+        shellsort(root_list, n);
+    }
+
+    int permission = 1;
+    int number = 1;
+    for (int i = n - 1; i >= 0; i--) {
+        Move m = root_list[i];
+        current_move_show = m;
+        currmove_number = number;
+        legal_moves = n;
+        domove(m, p);
+        if (imschach(p)) permission = 0;  // and for every later root move too
+        inc_totalmoves++;
+        int v = -alphabeta2(p, -beta, -alpha, d - 1, permission);
+        undomove(p);
+
+        // with the full window this happens only while a stop unwinds the search
+        if (v >= beta) {
+            if (m.captured == 0) {
+                killer2[d] = killer[d];
+                killer[d] = m;
+            }
+            if (v > 9999935) {
+                mate_killer2[d] = mate_killer1[d];
+                mate_killer1[d] = m;
+            }
+            if (number == 1)
+                beta_one++;
+            else
+                beta_not_one++;
+        }
+        if (v > alpha) {
+            ALPHA_VAL = v;
+            pv_record(ply, m);
+            alpha = v;
+        }
+        number++;
+    }
+    return alpha;
+}
