@@ -1,6 +1,7 @@
 // The UCI command loop as a host sees it: the built program in a fresh folder,
 // "uci" and a script on standard input, the answers compared exactly.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 #include "io/io.h"
@@ -44,6 +45,18 @@ std::string uci_log(const TempDir &dir)
     std::string log = dir.read("Vemo.log");
     size_t at = log.find("\nvemo: uci");
     return at == std::string::npos ? "<no uci record>\n" + log : log.substr(at + 10);
+}
+
+// wait_exit can give up at once when the pipe closes a moment before the
+// process can be reaped; ask again until a real deadline.
+int exit_status(EngineProcess &e, int timeout_ms = 5000)
+{
+    for (int waited = 0; waited < timeout_ms; waited += 20) {
+        int r = e.wait_exit(20);
+        if (r >= 0) return r;
+        usleep(20000);
+    }
+    return -1;
 }
 
 std::string square(int sq) { return {char('a' + sq % 10 - 1), char('0' + 10 - sq / 10)}; }
@@ -91,7 +104,7 @@ TEST(UciLoop, SimpleCommandsAndWordsThatAreNoCommand)
     e.send("isready");
     close(e.to_engine);
     e.to_engine = -1;
-    EXPECT_EQ(e.wait_exit(5000), 0);
+    EXPECT_EQ(exit_status(e), 0);
 }
 
 TEST(UciLoop, SetOption)
@@ -211,8 +224,10 @@ TEST(UciLoop, StackValAndDisp)
     for (size_t at = out.find("\n\n8   "); at != std::string::npos; at = out.find("\n\n8   ", at + 1)) rows++;
     EXPECT_EQ(tables, 13u);
     EXPECT_EQ(rows, 13u);
-    EXPECT_EQ(out.substr(out.size() - 35), "\n\n     a  b  c  d  e  f  g  h \n\n    ");
+    const std::string tail = "\n\n     a  b  c  d  e  f  g  h \n\n    ";
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
     // table 8 is the white pawn's: rank 8 ... 1 of square_value row 8
+    engine_setup();
     std::string pawn_rank2 = "\n\n2   ";
     for (int s = 81; s <= 88; s++) {
         char cell[8];
