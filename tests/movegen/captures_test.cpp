@@ -34,7 +34,7 @@ TEST_F(CaptureFixture, Lists)
     EXPECT_EQ(m[1].kind, 7);
     EXPECT_EQ(m[1].captured, -4);
     // a pinned piece's captures are listed
-    load(&pos, "4r1k1/8/8/8/8/3p4/4N3/4K3 w - - 0 1");
+    load(&pos, "4r1k1/8/8/8/3p4/8/4N3/4K3 w - - 0 1");
     m = caps();
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0].from, 85);
