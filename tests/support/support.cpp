@@ -162,7 +162,8 @@ int EngineProcess::wait_exit(int timeout_ms)
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
         if (waited >= timeout_ms) return -1;
-        read_some(from_engine, seen, 10);
+        // at end of output poll() answers at once, so pace the loop ourselves
+        if (!read_some(from_engine, seen, 10)) usleep(10000);
     }
 }
 
