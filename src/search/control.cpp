@@ -36,6 +36,7 @@ Move current_move_show = {0, 0, 0, 0, 0};
 int currmove_number = 0;
 int legal_moves = 0;
 Move bkup = {0, 0, 0, 0, 0};
+uint64_t search_node_cap = 0;
 
 // A stop makes the budget 0: every later test then fails, whatever the clock says,
 // because the margin alone already exceeds it.
@@ -129,7 +130,7 @@ int time_is_up(uint32_t now, int margin)
 int clock_check(int margin)
 {
     uint32_t now = get_ms();
-    if (poll_one_line(now) || time_is_up(now, margin)) {
+    if (poll_one_line(now) || time_is_up(now, margin) || (search_node_cap && inc_totalmoves >= search_node_cap)) {
         exit_search = 1;
         return 1;
     }

@@ -34,6 +34,10 @@ extern Move current_move_show;    // root move being searched
 extern int currmove_number;       // its number
 extern int legal_moves;           // number of root moves
 extern Move bkup;                 // best root move of the last completed iteration
+// 0: no cap. The fuzz harnesses set it so that a search the input never stops
+// ("go infinite", "analyze" at the end of input) still ends: the clock check
+// stops once inc_totalmoves reaches it. Nothing else sets it.
+extern uint64_t search_node_cap;
 
 int bioskey();                    // 1 when input is waiting
 // Polls one whole line from the shared input buffer and obeys it: "stop", "top..."
