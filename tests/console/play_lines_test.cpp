@@ -56,11 +56,11 @@ TEST_F(Lines, Notation)
         {"r1bqkbnr/ppp2ppp/2np4/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 0 4", {"a7a6"}, "...  a7-a6 \n"},
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", {"e1c1", "e8g8"}, "O--O  o-o  \n"},
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", {"e8c8", "a1a8"}, "...  o--o  Ra1-a8+ \n"},
-        {"8/4P1k1/8/8/8/8/8/K7 w - - 0 1", {"e7e8q", "g7g6", "e8e6"}, "e7-e8=Q kg7-g6 Qe8-e6+ \n"},
+        {"8/4P1k1/8/8/8/8/8/K7 w - - 0 1", {"e7e8q", "g7h6", "e8e6"}, "e7-e8=Q kg7-h6 Qe8-e6+ \n"},
         {"4k3/8/8/8/8/8/1p6/4K3 b - - 0 1", {"b2b1n", "e1d1"}, "...  b2-b1=n Ke1-d1 \n"},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", {"e5d6", "e8d7"}, "e5-d6 ke8-d7 \n"},
         {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", {"a1a8"}, "Ra1-a8# \n"},
-        {"k7/8/2Q5/8/8/8/8/7K w - - 0 1", {"c6b6"}, "Qc6-b6 \n"},  // stalemate has no mark
+        {"k7/8/8/2Q5/8/8/8/7K w - - 0 1", {"c5b6"}, "Qc5-b6 \n"},  // stalemate has no mark
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fen);
@@ -101,11 +101,11 @@ TEST_F(Lines, ALineFromAnotherPositionStopsAtItsFirstForeignMove)
 {
     load(&pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     set_line(&pos, {"e2e4", "e7e5"});
-    pv[0][1] = Move{35, 55, 0, 0, 0};  // e7e4: no such move
+    pv[0][1] = Move{35, 65, 0, 0, 0};  // e7e4: no such move
     EXPECT_EQ(printed([&] { pv_output(&pos); }), "e2-e4 \n");
 }
 
-struct Play : ::testing::Test {
+struct PlayGuards : ::testing::Test {
     Position pos;
     int saved_depth = 0;
     int64_t saved_time = 0;
@@ -127,7 +127,7 @@ struct Play : ::testing::Test {
     }
 };
 
-TEST_F(Play, CutOffAtOnceStillPlaysALegalMove)
+TEST_F(PlayGuards, CutOffAtOnceStillPlaysALegalMove)
 {
     load(&pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     a_depth = 6;
@@ -155,7 +155,7 @@ TEST_F(Play, CutOffAtOnceStillPlaysALegalMove)
     EXPECT_EQ(out.find("  1 "), std::string::npos) << out;
 }
 
-TEST_F(Play, AGameAtTheStackLimitTakesNoMoreMoves)
+TEST_F(PlayGuards, AGameAtTheStackLimitTakesNoMoreMoves)
 {
     load(&pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     pos.stack_ply = GAME_PLY_LIMIT;

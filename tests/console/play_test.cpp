@@ -99,7 +99,7 @@ TEST(Play, AUserMoveThatEndsTheGame)
     const Case cases[] = {
         {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", "\n1-0 {White mates}\n"},
         {"7k/r7/8/8/8/8/5PPP/6K1 b - - 0 1", "a7a1", "\n0-1 {Black mates}\n"},
-        {"k7/8/2Q5/8/8/8/8/7K w - - 0 1", "c6b6", "\n1/2-1/2 {Stalemate}\n"},
+        {"k7/8/8/2Q5/8/8/8/7K w - - 0 1", "c5b6", "\n1/2-1/2 {Stalemate}\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fen);
@@ -221,8 +221,8 @@ TEST(Play, AnalysisRunsUntilStopAndLeavesThePosition)
     e.send("quit");
     EXPECT_EQ(e.wait_exit(), 0);
     out = settle(out);
-    EXPECT_NE(out.find("  3  #.##    +M02   Kc6-b6 ka8-b8 Rh1-h8# \n"), std::string::npos) << out;
-    EXPECT_NE(out.find("  5  #.##    +M02   Kc6-b6 ka8-b8 Rh1-h8# \n"), std::string::npos) << out;
+    EXPECT_NE(out.find("  3  #.##    +M02   Kc6-c7 ka8-a7 Rh1-a1# \n"), std::string::npos) << out;
+    EXPECT_NE(out.find("  5  #.##    +M02   Kc6-c7 ka8-a7 Rh1-a1# \n"), std::string::npos) << out;
     EXPECT_NE(out.find("\nfen: k7/8/2K5/8/8/8/8/7R w - - 0 1\n"), std::string::npos) << out;
 }
 
