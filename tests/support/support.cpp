@@ -6,7 +6,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 #include <fstream>
 #include <sstream>
@@ -153,11 +152,7 @@ std::string EngineProcess::read_until(const std::string &needle, int timeout_ms)
 int EngineProcess::wait_exit(int timeout_ms)
 {
     if (pid <= 0) return -1;
-    // Counted in real time: once the engine has closed its output, poll returns
-    // at once, and a process that is still exiting must not time out early.
-    struct timespec start, now;
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    for (;;) {
+    for (int waited = 0;; waited += 10) {
         while (read_some(from_engine, seen, 0)) {}
         int status;
         pid_t r = waitpid(pid, &status, WNOHANG);
@@ -166,10 +161,9 @@ int EngineProcess::wait_exit(int timeout_ms)
             pid = -1;
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        long waited = (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
         if (waited >= timeout_ms) return -1;
-        if (!read_some(from_engine, seen, 10)) usleep(1000);
+        // at end of output poll() answers at once, so pace the loop ourselves
+        if (!read_some(from_engine, seen, 10)) usleep(10000);
     }
 }
 
