@@ -25,12 +25,17 @@ struct StackEntry {
     int16_t captured;       // code of the piece taken
     int16_t undo_code;      // 0, -1..-6 castling flags taken, or the kind 2..20
     int16_t captured_slot;  // slot of the captured piece before the move
-    uint8_t old_flags;      // the six castling flags before the move, one bit each
+    int16_t rook_from;      // castling: the rook's start square
+    uint8_t old_flags;      // FLAGS_SAVED and the six castling flags before the move, when it changed one
     int fifty;              // fifty before the move
     int ep_field;           // ep_field before the move
     int material;           // material before the move
     uint64_t hash_key;      // hash_key after the move
 };
+
+// Bits of StackEntry.old_flags: the flags in the order moved_K, moved_k,
+// moved_RL, moved_RR, moved_rL, moved_rR, and the mark that they were saved.
+enum { FLAGS_SAVED = 0x80 };
 
 // The undo stack holds the longest legal game (under 6,000 moves) plus the
 // search's 64 plies. Front ends refuse moves once a game reaches GAME_PLY_LIMIT.
@@ -50,6 +55,7 @@ extern const int mv_r[4];                 // rook directions
 extern const int mv_b[4];                 // bishop directions
 extern const int mv_q[8];                 // queen directions
 extern unsigned char direction[99 * 99];  // 10 when two playing squares share a line, else 0
+extern signed char ray_step[99 * 99];     // unit step from a toward b along their common line, else 0
 extern Position p_test;                   // scratch board for init_d_table
 int attack_w(Position *p, int sq);        // 1 when a black piece attacks sq
 int attack_b(Position *p, int sq);        // 1 when a white piece attacks sq
@@ -57,6 +63,23 @@ int imschach(Position *p);                // "in check": the side to move's king
 int direct(int a, int b);                 // direction entry of (a, b)
 int attack2(int a, int b);                // used only while building direction
 void init_d_table();                      // builds direction once at start-up
+
+// A piece of the side `color` on s, on a line with its own king K: the step from
+// K toward s when the piece is pinned (nothing between K and s, an enemy slider
+// of the line's kind behind s), else 0. A pinned piece may move only to squares
+// t with ray_step[K * 99 + t] equal to that step.
+static inline int pin_step(const int *sq, int K, int s, int color)
+{
+    int d = ray_step[K * 99 + s];
+    if (d == 0) return 0;
+    for (int x = K + d; x != s; x += d)
+        if (sq[x] != 0) return 0;
+    int x = s + d;
+    while (sq[x] == 0) x += d;
+    int c = sq[x] * color;  // the enemy's sliders are negative from the mover's side
+    int diagonal = (d == 9 || d == -9 || d == 11 || d == -11);
+    return (c == -5 || c == (diagonal ? -3 : -4)) ? d : 0;
+}
 
 // ---- legal.cpp: probes (nonzero = the move leaves the mover's king attacked) ----
 int t_mv_p_w(Position *p, int a, int b);  // knight, bishop, rook, queen move of white

@@ -9,9 +9,26 @@ extern int own_book;         // OwnBook option / config key; nothing plays from 
 extern int RESEARCH_VALUE;   // Research Value option; nothing in the search reads it
 int uci();                   // runs until "quit" or end of input
 
+// The host's line, shared by the loop and "go". A whole game fits in one line:
+// a host resends every move of the game with each "position".
+enum { UCI_LINE_SIZE = 256 * 1024, UCI_WORD_SIZE = 32 };
+extern char uci_line[UCI_LINE_SIZE];
+extern int uci_line_len;                     // characters in the current line, its newline included
+extern char uci_param[5][UCI_WORD_SIZE];     // parameter words 1 to 5 (index 0 to 4)
+extern MoveList uci_list;                    // the front end's own move list ("position fen", "go")
+void read_param_words(int skip);             // the five words after the first `skip` words of the line
+int uci_number(const char *word);            // decimal with blanks and sign, 0 without digits; saturates
+
 // ---- go.cpp ----------------------------------------------------------------------
 extern int32_t w_time, b_time, w_inc, b_inc;
 extern int S_DEPTH, M_DEPTH;
+enum { MAX_SEARCH_DEPTH = 64 };              // deepest iteration the per-ply tables allow
+void uci_go();                               // "go": budget, deepening, info lines, bestmove
+// Reads the limits of the "go" line in uci_line (parameter words already read):
+// calctime, S_DEPTH, M_DEPTH, the clocks and bkup_time for the side `color`.
+// Returns 1 when the move found is only announced, not played (infinite, mate).
+int go_limits(int color);
+int mate_count(int score);                   // the n of "score mate n" / "score mate -n" for a mate score
 
 // ---- config.cpp ------------------------------------------------------------------
 extern int PONDER;           // config flag "Ponder"; nothing else reads it
@@ -19,7 +36,14 @@ extern int book_depth;       // config "BookDepth"; reported only
 extern int hash_size;        // config "Hash"; reported only
 int config();                // reads "Vemo.cfg" from the working folder
 
-// ---- log records ------------------------------------------------------------------
+// ---- log.cpp: log records ---------------------------------------------------------
 // Opens the log named log_file when LOGGING is set (clearing LOGGING when it
 // cannot be created) and writes the start-up report.
 void open_log();
+void log_received(const char *line, int len);      // the host's line as read, its newline included
+void log_iteration(int d, double nps, uint32_t elapsed);
+void log_statistics(int d);                       // d: the deepening loop's counter after the loop
+void log_bestmove(Move m);
+void log_position(Position *p);
+void log_stack(Position *p, int last);            // undo stack entries 0..last
+void log_move_text(Move m);                       // squares and promotion letter into the log

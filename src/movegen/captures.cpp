@@ -1,0 +1,82 @@
+// movegen/captures.cpp: makepseudocaptures, the quiescence search's moves:
+// captures, en passant and queen promotions, not tested for legality.
+#include "movegen/movegen.h"
+
+template <int C> static inline bool is_enemy(int c) { return C == 1 ? c < 0 : (c > 0 && c < 7); }
+
+static inline void put(Move *m, int from, int to, int captured, int kind)
+{
+    m->from = (int16_t)from;
+    m->to = (int16_t)to;
+    m->captured = (int16_t)captured;
+    m->value = 0;
+    m->kind = (int16_t)kind;
+}
+
+template <int C> static inline int slide_capture(const int *sq, Move *list, int n, int s, int d)
+{
+    int t = s + d;
+    while (sq[t] == 0) t += d;
+    if (is_enemy<C>(sq[t])) put(&list[n++], s, t, sq[t], 0);
+    return n;
+}
+
+template <int C>
+static int captures(Position *p, Move *list)
+{
+    const int *sq = p->squares;
+    const int K = C == 1 ? p->wking : p->bking;
+    const int up = -10 * C;
+    int n = 0;
+
+    for (int i = 0; i < 8; i++) {
+        const int t = K + mv_k[i];
+        if (is_enemy<C>(sq[t])) put(&list[n++], K, t, sq[t], 0);
+    }
+
+    const int first = C == 1 ? SLOT_WHITE_PAWNS : SLOT_BLACK_PAWNS;
+    const int last = C == 1 ? SLOT_BLACK_PAWNS - 1 : SLOT_LAST;
+    for (int slot = first; slot <= last; slot++) {
+        const int s = p->piece_list[slot];
+        if (s == 0) continue;
+        switch (sq[s] * C) {
+        case 1:
+            if (C == 1 ? s <= 38 : s > 80) {
+                const int kind = C == 1 ? 7 : 17;
+                if (sq[s + up] == 0) put(&list[n++], s, s + up, 0, kind);
+                if (is_enemy<C>(sq[s + up + C])) put(&list[n++], s, s + up + C, sq[s + up + C], kind);
+                if (is_enemy<C>(sq[s + up - C])) put(&list[n++], s, s + up - C, sq[s + up - C], kind);
+            } else {
+                for (int k = 0; k < 2; k++) {
+                    const int t = s + up + (k == 0 ? C : -C);
+                    if (is_enemy<C>(sq[t]))
+                        put(&list[n++], s, t, sq[t], 0);
+                    else if (t == p->ep_field && sq[t] == 0 && (C == 1 ? t <= 48 : t > 70) && sq[t - up] == -C)
+                        put(&list[n++], s, t, -C, 6);
+                }
+            }
+            break;
+        case 2:
+            for (int i = 0; i < 8; i++) {
+                const int t = s + mv_s[i];
+                if (is_enemy<C>(sq[t])) put(&list[n++], s, t, sq[t], 0);
+            }
+            break;
+        case 3:
+            for (int i = 0; i < 4; i++) n = slide_capture<C>(sq, list, n, s, mv_b[i]);
+            break;
+        case 4:
+            for (int i = 0; i < 4; i++) n = slide_capture<C>(sq, list, n, s, mv_r[i]);
+            break;
+        case 5:
+            for (int i = 0; i < 8; i++) n = slide_capture<C>(sq, list, n, s, mv_q[i]);
+            break;
+        }
+    }
+    return n;
+}
+
+int makepseudocaptures(Position *p, Move *list)
+{
+    return p->color == 1 ? captures<1>(p, list) : captures<-1>(p, list);
+}

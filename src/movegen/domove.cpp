@@ -1,0 +1,254 @@
+// movegen/domove.cpp: make and unmake. Board, slots, counts, flags, material
+// and the key are updated in place; the undo entry keeps what cannot be
+// recomputed cheaply.
+#include <assert.h>
+#include "movegen/movegen.h"
+
+static inline uint64_t key(int c, int s)
+{
+    return c > 0 ? hashkeys[1][c - 1][s] : hashkeys[0][-c - 1][s];
+}
+
+static inline int pack_flags(const Position *p)
+{
+    return p->moved_K | p->moved_k << 1 | p->moved_RL << 2 | p->moved_RR << 3 | p->moved_rL << 4 |
+           p->moved_rR << 5;
+}
+
+// A side loses a castling wing as soon as a move starts from or lands on the
+// square its castling rook started from: the rook moved, or was taken there.
+// The mover's own code wins when both sides lose a right.
+static inline int take_rook_rights(Position *p, int a, int b, int white_moves)
+{
+    int wcode = 0, bcode = 0;
+    if (p->moved_K == 0) {
+        if (p->moved_RR == 0 && (a == rooks[0] || b == rooks[0])) { p->moved_RR = 1; wcode = -3; }
+        if (p->moved_RL == 0 && (a == rooks[1] || b == rooks[1])) { p->moved_RL = 1; wcode = -2; }
+    }
+    if (p->moved_k == 0) {
+        if (p->moved_rR == 0 && (a == rooks[2] || b == rooks[2])) { p->moved_rR = 1; bcode = -6; }
+        if (p->moved_rL == 0 && (a == rooks[3] || b == rooks[3])) { p->moved_rL = 1; bcode = -5; }
+    }
+    if (white_moves) return wcode ? wcode : bcode;
+    return bcode ? bcode : wcode;
+}
+
+static const int promoted_piece[21] = {0, 0, 0, 0, 0, 0, 0, 5, 4, 3, 2, 0, 0, 0, 0, 0, 0, -5, -4, -3, -2};
+
+void domove(Move m, Position *p)
+{
+    const int a = m.from, b = m.to, x = m.captured, k = m.kind;
+    int *sq = p->squares;
+    const int P = sq[a], T = sq[b];
+
+    // counters and the entry
+    p->halfmove_nr++;
+    const int n = ++p->stack_ply;
+    assert(n < STACK_SIZE);
+    ply++;
+    StackEntry *e = &movestack[n];
+    if (n == 1) movestack[0].hash_key = p->hash_key;
+    p->color = -p->color;
+    e->material = p->material;
+    e->fifty = p->fifty;
+    e->ep_field = p->ep_field;
+    e->captured_slot = 0;
+    e->old_flags = 0;
+    int undo_code = 0;
+    p->piece_count[x + 5]--;
+
+    // material, fifty counter, en-passant square
+    if (P > 0)
+        p->material += square_value[P + 7][b] - square_value[P + 7][a];
+    else
+        p->material -= square_value[P + 7][b] - square_value[P + 7][a];
+    if (T != 0 && (k < 2 || k > 6)) p->material -= value_piece[T + 7];
+    p->fifty++;
+    if ((T != 0 && (k < 2 || k > 5)) || P == 1 || P == -1) p->fifty = 0;
+    const int old_ep = p->ep_field;
+    if (k != 6) p->ep_field = 0;
+
+    // castling rights
+    if ((p->moved_K & p->moved_k) == 0) {
+        const int before = pack_flags(p);
+        if (P == 6 && p->moved_K == 0) {
+            p->moved_K = 1;
+            undo_code = p->moved_RL == 0 ? (p->moved_RR == 0 ? -1 : -2) : (p->moved_RR == 0 ? -3 : 0);
+        } else if (P == -6 && p->moved_k == 0) {
+            p->moved_k = 1;
+            undo_code = p->moved_rL == 0 ? (p->moved_rR == 0 ? -4 : -5) : (p->moved_rR == 0 ? -6 : 0);
+        }
+        if (k < 2 || k > 5) {
+            const int code = take_rook_rights(p, a, b, P > 0);
+            if (undo_code == 0) undo_code = code;
+        }
+        if (pack_flags(p) != before) e->old_flags = (uint8_t)(before | FLAGS_SAVED);
+    }
+    if (P == 1 && b - a == -20) p->ep_field = a - 10;
+    else if (P == -1 && b - a == 20) p->ep_field = a + 10;
+
+    // board, piece list and key
+    uint64_t h = p->hash_key ^ hash_side;
+    int *slot = p->slot, *list = p->piece_list;
+    if (k < 2) {
+        if (P == 6) p->wking = b;
+        else if (P == -6) p->bking = b;
+        e->captured_slot = (int16_t)slot[b];
+        list[slot[b]] = 0;
+        slot[b] = slot[a];
+        list[slot[a]] = b;
+        slot[a] = 0;
+        sq[b] = P;
+        sq[a] = 0;
+        h ^= key(P, a) ^ key(P, b);
+        if (T != 0) h ^= key(T, b);
+        e->from = (int16_t)a;
+        e->to = (int16_t)b;
+        e->captured = (int16_t)T;
+    } else if (k == 6) {
+        // the captured pawn leaves first; the pawn then moves without touching
+        // the captured pawn's saved slot
+        const int c = P > 0 ? b + 10 : b - 10;
+        const int pawn = sq[c];
+        p->material -= value_piece[pawn + 7];
+        e->captured_slot = (int16_t)slot[c];
+        list[slot[c]] = 0;
+        slot[c] = 0;
+        sq[c] = 0;
+        slot[b] = slot[a];
+        list[slot[a]] = b;
+        slot[a] = 0;
+        sq[b] = P;
+        sq[a] = 0;
+        h ^= key(P, a) ^ key(P, b) ^ key(pawn, c);
+        undo_code = 6;
+        e->from = (int16_t)a;
+        e->to = (int16_t)b;
+        e->captured = (int16_t)x;
+    } else if (k <= 5) {
+        // castling: in Chess960 form the move names the rook's square
+        const int white = k <= 3;
+        const int K = white ? p->wking : p->bking;
+        const int R = UCI_Chess960 ? b : (k == 2 ? 98 : k == 3 ? 91 : k == 4 ? 28 : 21);
+        static const int king_to[6] = {0, 0, 97, 93, 27, 23}, rook_to[6] = {0, 0, 96, 94, 26, 24};
+        const int g = king_to[k], r = rook_to[k];
+        const int king = white ? 6 : -6, rook = white ? 4 : -4;
+        if (R != r) {
+            const int s = slot[R];
+            slot[r] = s;
+            list[s] = r;
+            slot[R] = 0;
+        }
+        sq[K] = 0;
+        sq[R] = 0;
+        sq[g] = king;
+        sq[r] = rook;
+        if (white) p->wking = g;
+        else p->bking = g;
+        h ^= key(king, K) ^ key(king, g) ^ key(rook, R) ^ key(rook, r);
+        undo_code = k;
+        e->from = (int16_t)K;
+        e->to = (int16_t)g;
+        e->captured = 0;
+        e->rook_from = (int16_t)R;
+    } else {
+        // promotion: the pawn keeps its slot
+        const int Q = promoted_piece[k];
+        p->fifty = 0;
+        e->captured_slot = (int16_t)slot[b];
+        list[slot[b]] = 0;
+        slot[b] = slot[a];
+        list[slot[a]] = b;
+        slot[a] = 0;
+        sq[a] = 0;
+        sq[b] = Q;
+        p->material += value_piece[Q + 7] - value_piece[P + 7];
+        p->piece_count[P + 5]--;
+        p->piece_count[Q + 5]++;
+        h ^= key(P, a) ^ key(Q, b);
+        if (T != 0) h ^= key(T, b);
+        undo_code = k;
+        e->from = (int16_t)a;
+        e->to = (int16_t)b;
+        e->captured = (int16_t)T;
+    }
+    if (old_ep != p->ep_field) {
+        if (old_ep) h ^= ephashkey[old_ep];
+        if (p->ep_field) h ^= ephashkey[p->ep_field];
+    }
+    p->hash_key = h;
+    e->undo_code = (int16_t)undo_code;
+    e->hash_key = h;
+}
+
+void undomove(Position *p)
+{
+    const int n = p->stack_ply;
+    const StackEntry *e = &movestack[n];
+    int *sq = p->squares, *slot = p->slot, *list = p->piece_list;
+    p->halfmove_nr--;
+    p->stack_ply = n - 1;
+    ply--;
+    p->hash_key = movestack[n - 1].hash_key;
+    p->color = -p->color;
+    p->piece_count[e->captured + 5]++;
+    p->fifty = e->fifty;
+    p->material = e->material;
+    p->ep_field = e->ep_field;
+    if (e->old_flags & FLAGS_SAVED) {
+        const int f = e->old_flags;
+        p->moved_K = f & 1;
+        p->moved_k = f >> 1 & 1;
+        p->moved_RL = f >> 2 & 1;
+        p->moved_RR = f >> 3 & 1;
+        p->moved_rL = f >> 4 & 1;
+        p->moved_rR = f >> 5 & 1;
+    }
+    const int from = e->from, to = e->to, code = e->undo_code;
+    const int Q = sq[to];
+    if (Q == 6) p->wking = from;
+    else if (Q == -6) p->bking = from;
+
+    if (code == 6) {
+        const int c = Q > 0 ? to + 10 : to - 10;
+        sq[from] = Q;
+        slot[from] = slot[to];
+        list[slot[from]] = from;
+        sq[to] = 0;
+        slot[to] = 0;
+        sq[c] = -Q;
+        slot[c] = e->captured_slot;
+        list[e->captured_slot] = c;
+    } else if (code >= 2 && code <= 5) {
+        static const int rook_to[6] = {0, 0, 96, 94, 26, 24};
+        const int R = e->rook_from, r = rook_to[code];
+        const int rook = code <= 3 ? 4 : -4;
+        sq[to] = 0;
+        sq[r] = 0;
+        if (R != r) {
+            const int s = slot[r];
+            slot[R] = s;
+            list[s] = R;
+            slot[r] = 0;
+        }
+        sq[from] = Q;
+        sq[R] = rook;
+    } else if (code >= 7) {
+        const int pawn = Q > 0 ? 1 : -1;
+        sq[from] = pawn;
+        slot[from] = slot[to];
+        list[slot[from]] = from;
+        slot[to] = e->captured_slot;
+        list[e->captured_slot] = to;
+        sq[to] = e->captured;
+        p->piece_count[Q + 5]--;
+        p->piece_count[pawn + 5]++;
+    } else {
+        slot[from] = slot[to];
+        list[slot[from]] = from;
+        sq[from] = Q;
+        slot[to] = e->captured_slot;
+        list[e->captured_slot] = to;
+        sq[to] = e->captured;
+    }
+}

@@ -1,0 +1,209 @@
+// uci/go.cpp: "go": the time budget from the host's clocks, iterative
+// deepening over root, the info lines, the best move and playing it.
+#include <stdio.h>
+#include <string.h>
+#include "eval/eval.h"
+#include "io/io.h"
+#include "search/search.h"
+#include "uci/uci.h"
+
+int32_t w_time = 0, b_time = 0, w_inc = 0, b_inc = 0;
+int S_DEPTH = MAX_SEARCH_DEPTH;
+int M_DEPTH = 1;
+
+// A clock that is spent, negative or unreadable still gets a search, the
+// shortest there is, rather than the keyword's default.
+enum { SMALLEST_BUDGET = 1 };
+enum { CLOCK_SCAN_END = 128 };
+static const int INFINITE_BUDGET = 99999999;
+
+static int column(int c) { return c >= 0 && c < uci_line_len ? uci_line[c] : 0; }
+
+// One clock value: the digits from `start` up to the next blank, newline or
+// line end. Anything but a digit in it (a minus sign once a flag has fallen)
+// marks it unreadable. Saturates instead of overflowing.
+static int32_t clock_field(int start, int *unreadable)
+{
+    int64_t v = 0;
+    *unreadable = 0;
+    for (int i = start; i < uci_line_len; i++) {
+        char c = uci_line[i];
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') break;
+        if (c < '0' || c > '9') {
+            *unreadable = 1;
+            continue;
+        }
+        v = v * 10 + (c - '0');
+        if (v > INT32_MAX) v = INT32_MAX;
+    }
+    return (int32_t)v;
+}
+
+// A side's share of its clock; 0 leaves the keyword's budget in force.
+static int32_t clock_share(int32_t clock, int32_t inc, int unreadable)
+{
+    if (unreadable) return SMALLEST_BUDGET;
+    if (clock == 0) return 0;
+    int64_t s = inc != 0 ? clock / 40 + (int64_t)inc : clock / 30;
+    if (s < SMALLEST_BUDGET) s = SMALLEST_BUDGET;  // a clock under 30 ms must not fall back to the default
+    if (s > INT32_MAX) s = INT32_MAX;
+    return (int32_t)s;
+}
+
+int go_limits(int color)
+{
+    int no_play = 0;
+    calctime = 6000;
+    w_time = b_time = w_inc = b_inc = 0;
+    S_DEPTH = MAX_SEARCH_DEPTH;
+    M_DEPTH = 1;
+
+    // the keyword
+    const char *keyword = uci_param[0];
+    int k = uci_number(uci_param[1]);
+    if (strcmp(keyword, "infinite") == 0) {
+        calctime = INFINITE_BUDGET;
+        no_play = 1;
+    } else if (strcmp(keyword, "movetime") == 0) {
+        if (k > 0) calctime = k;
+    } else if (strcmp(keyword, "depth") == 0) {
+        if (k > 0) {
+            S_DEPTH = k < MAX_SEARCH_DEPTH ? k : MAX_SEARCH_DEPTH;  // the per-ply tables end there
+            calctime = INFINITE_BUDGET;
+        }
+    } else if (strcmp(keyword, "mate") == 0) {
+        if (k > 0) {
+            // Beyond S_DEPTH no iteration runs; keep 2k - 1 from overflowing.
+            M_DEPTH = k <= MAX_SEARCH_DEPTH ? 2 * k - 1 : 2 * MAX_SEARCH_DEPTH + 1;
+            calctime = INFINITE_BUDGET;
+            no_play = 1;
+        }
+    }
+
+    // The clock fields, wherever they stand in the first columns of the line.
+    int bad_wt = 0, bad_wi = 0, bad_bt = 0, bad_bi = 0, bad;
+    for (int j = 0; j < CLOCK_SCAN_END && j < uci_line_len; j++) {
+        int c = column(j), next = column(j + 1);
+        if (c == 'w' && next == 't') { w_time = clock_field(j + 6, &bad); bad_wt = bad; }
+        if (c == 'w' && next == 'i') { w_inc = clock_field(j + 5, &bad); bad_wi = bad; }
+        if (c == 'b' && next == 't') { b_time = clock_field(j + 6, &bad); bad_bt = bad; }
+        if (c == 'b' && next == 'i') { b_inc = clock_field(j + 5, &bad); bad_bi = bad; }
+    }
+
+    // the budget
+    w_time = clock_share(w_time, w_inc, bad_wt || bad_wi);
+    b_time = clock_share(b_time, b_inc, bad_bt || bad_bi);
+    if (w_time != 0 && color == 1) calctime = w_time;
+    if (b_time != 0 && color == -1) calctime = b_time;
+    bkup_time = (uint64_t)calctime * 7 / 10;
+    return no_play;
+}
+
+int mate_count(int score)
+{
+    int plies = 9999999 - (score < 0 ? -score : score);
+    // Being mated on the opponent's next move is "mate -1", not "mate -2".
+    return score > 0 ? plies / 2 + 1 : plies / 2;
+}
+
+// The info line of a finished iteration, and its log record.
+static void report_iteration(int d)
+{
+    uint32_t elapsed = get_ms() - start_search;
+    double nps = elapsed > 0 ? (double)inc_totalmoves * 1000.0 / (double)elapsed : 0.0;
+    printf("info depth %d ", d);
+    printf("seldepth %d ", sel_depth);
+    printf("nodes %lld ", (long long)inc_totalmoves);
+    printf("nps %.0f ", nps);
+    int s = alpha_value;
+    if (s <= 9999935 && s >= -9999935)
+        printf("score cp %d ", s);
+    else if (s > 0)
+        printf("score mate %d ", mate_count(s));
+    else
+        printf("score mate -%d ", mate_count(s));
+    printf("time %0.f pv ", (double)elapsed);
+    for (int i = 0; i < pv_length[0] && i < 64; i++) {
+        translate3(pv[0][i].from);
+        translate3(pv[0][i].to);
+        if (pv[0][i].kind > 6) promotion2(pv[0][i].kind);
+        printf(" ");
+    }
+    printf("\n");
+    if (LOGGING && fz1) log_iteration(d, nps, elapsed);
+}
+
+// Without a finished iteration there is still a move to answer: the one the
+// cut-off iteration preferred when it is legal here, else the first legal move.
+static Move fallback_move(Move preferred, int n)
+{
+    for (int i = 0; i < n; i++)
+        if (uci_list[i].from == preferred.from && uci_list[i].to == preferred.to && uci_list[i].kind == preferred.kind)
+            return uci_list[i];
+    return uci_list[0];
+}
+
+void uci_go()
+{
+    read_param_words(1);
+
+    // reset
+    PONDER_STOP = 0;
+    exit_search = 0;
+    checknodes = 256;
+    update_output = 16384;
+    state(&p2);
+    inc_totalmoves = 0;
+    inc_qnodes = 0;
+    int n = makemovelist(&p2, uci_list);
+    beta_one = beta_not_one = null_move_calls = null_move_cutoffs = 0;
+    pv[0][0].from = pv[0][0].to = 0;
+    for (int i = 0; i < 64; i++) p2.null_cut[i] = 0;
+    clear_killers();
+    bkup.from = bkup.to = 0;
+    sethash(&p2);
+    hash_hit = 0;
+
+    int no_play = go_limits(p2.color);
+    start_clock((uint64_t)calctime);
+
+    // iterative deepening
+    int d = M_DEPTH;
+    int finished = 0;
+    if (n > 0) {
+        for (; d <= S_DEPTH && exit_search == 0; d++) {
+            bkup = pv[0][0];
+            ply = 0;
+            search_depth = d;
+            for (int i = 0; i < 64; i++) p2.null_cut[i] = 0;
+            alpha_value = root(&p2, -9999999, 9999999, d);
+            if (exit_search == 0) {
+                finished++;
+                report_iteration(d);
+            }
+        }
+    }
+    Move cut_off = pv[0][0];
+    if (exit_search == 1) pv[0][0] = bkup;
+    if (n > 0 && finished == 0) pv[0][0] = fallback_move(cut_off, n);
+
+    // the answer
+    Move best = pv[0][0];
+    if (n == 0) {
+        best.from = best.to = best.kind = 0;
+    } else if (!no_play) {
+        if (p2.stack_ply < GAME_PLY_LIMIT)
+            domove(best, &p2);
+        else
+            printf("info string game too long: the move is not played on the board\n");
+    }
+    printf("bestmove ");
+    translate3(best.from);
+    translate3(best.to);
+    if (best.kind > 6) promotion2(best.kind);
+    printf("\n");
+    if (PONDER_STOP == 0 && LOG && fz1) {
+        log_statistics(d);
+        log_bestmove(best);
+    }
+}

@@ -1,0 +1,296 @@
+// uci/uci.cpp: the UCI front end: entering UCI mode, the read loop and every
+// command but "go" (go.cpp).
+#include <ctype.h>
+#include <limits.h>
+#include <stdio.h>
+#include <string.h>
+#include "console/console.h"
+#include "io/io.h"
+#include "search/search.h"
+#include "uci/uci.h"
+
+Position p2;
+int own_book = 0;
+int RESEARCH_VALUE = 50;
+char uci_line[UCI_LINE_SIZE];
+int uci_line_len = 0;
+char uci_param[5][UCI_WORD_SIZE];
+MoveList uci_list;
+
+enum { COMMAND_WORD_MAX = 1024, FEN_MAX = 187, FEN_SEARCH_END = 2048 };
+static char command_word[COMMAND_WORD_MAX + 1];
+static char fen_buffer[FEN_MAX + 1];
+
+static const char *const option_lines[7] = {
+    "option name useInternalOpeningBook type check default false",
+    "option name ponder type check default true",
+    "option name Quiescent Search type check default true",
+    "option name Logging type check default true",
+    "option name NullMove Reduction type spin default 2 min 0 max 4",
+    "option name Research Value type spin default 50 min 0 max 150",
+    "option name UCI_Chess960 type check default false",
+};
+
+// ---- words of the current line ------------------------------------------------
+
+// Finds the next white-space-delimited word at or after *at; returns its
+// length (0 when the line has no more words) and leaves *at on its first character.
+static int next_word(int *at)
+{
+    int i = *at;
+    while (i < uci_line_len && isspace((unsigned char)uci_line[i])) i++;
+    int start = i;
+    while (i < uci_line_len && uci_line[i] != 0 && !isspace((unsigned char)uci_line[i])) i++;
+    *at = start;
+    return i - start;
+}
+
+// Copies a word, cut to cap - 1 characters, and terminates it.
+static void copy_word(char *dst, int cap, int start, int len)
+{
+    if (len > cap - 1) len = cap - 1;
+    memcpy(dst, uci_line + start, (size_t)len);
+    dst[len] = 0;
+}
+
+void read_param_words(int skip)
+{
+    int at = 0;
+    for (int w = 0; w < skip; w++) {
+        int len = next_word(&at);
+        at += len;
+    }
+    for (int w = 0; w < 5; w++) {
+        int len = next_word(&at);
+        copy_word(uci_param[w], UCI_WORD_SIZE, at, len);
+        at += len;
+    }
+}
+
+// Like atoi, but a number too large for an int saturates instead of overflowing.
+int uci_number(const char *word)
+{
+    const char *s = word;
+    while (isspace((unsigned char)*s)) s++;
+    int negative = 0;
+    if (*s == '+' || *s == '-') negative = *s++ == '-';
+    long long n = 0;
+    for (; *s >= '0' && *s <= '9'; s++) {
+        n = n * 10 + (*s - '0');
+        if (n > (long long)INT_MAX + 1) n = (long long)INT_MAX + 1;
+    }
+    if (negative) return (int)-n;
+    return n > INT_MAX ? INT_MAX : (int)n;
+}
+
+static int column(int c) { return c < uci_line_len ? uci_line[c] : 0; }
+
+// ---- commands ------------------------------------------------------------------
+
+static void start_position() { fenread(&p2, start_fen); }
+
+static void cmd_setoption()
+{
+    read_param_words(2);
+    printf("\narg1: %s", uci_param[0]);
+    printf("\narg2: %s", uci_param[1]);
+    printf("\narg3: %s", uci_param[2]);
+    printf("\narg4: %s", uci_param[3]);
+    printf("\narg5: %s\n", uci_param[4]);
+
+    const char *name = uci_param[0];
+    const char *value1 = uci_param[2];  // after "value" for a one-word name
+    const char *value2 = uci_param[3];  // after "value" for a two-word name
+    if (strcmp(name, "UCI_Chess960") == 0) {
+        printf("Chess 960\n");
+        if (strcmp(value1, "true") == 0) {
+            UCI_Chess960 = 1;
+            printf("ok 960\n");
+        }
+    } else if (strcmp(name, "Logging") == 0) {
+        LOG = 1;
+        printf("ok logging\n");
+    } else if (strcmp(name, "Research") == 0) {
+        RESEARCH_VALUE = 50;
+        int k = uci_number(value2);
+        if (k >= 0 && k <= 150) RESEARCH_VALUE = k;
+        printf("\nk: %d\n", k);
+    } else if (strcmp(name, "NullMove") == 0) {
+        Null_move = 2;
+        int k = uci_number(value2);
+        if (k >= 0 && k <= 5) Null_move = k;
+        printf("\nk: %d\n", k);
+    } else if (strcmp(name, "Quiescent") == 0) {
+        QS_SEARCH = strcmp(value2, "false") == 0 ? 0 : 1;
+    } else if (strcmp(name, "OwnBook") == 0) {
+        own_book = strcmp(value1, "true") == 0;
+    } else if (strcmp(name, "Ponder") == 0) {
+        ponder_mode = strcmp(value1, "true") == 0;
+    }
+}
+
+// Plays the blank-separated move texts from column `start` to the end of the
+// line. A text not followed by a blank or newline is not played.
+static void apply_moves(int start, Move *list)
+{
+    int token = start;
+    for (int i = start; i < uci_line_len; i++) {
+        if (uci_line[i] != ' ' && uci_line[i] != '\n') continue;
+        if (p2.stack_ply >= GAME_PLY_LIMIT) {
+            // The undo stack must keep room for the search.
+            printf("info string game longer than %d half-moves: the remaining moves are not played\n",
+                   GAME_PLY_LIMIT);
+            return;
+        }
+        makemovelist(&p2, list);
+        char text[6];  // scan_input reads two squares and a promotion letter
+        int len = i - token;
+        copy_word(text, sizeof text, token, len);
+        int index = scan_input(text, &p2);
+        if (index < 0)
+            printf("\nIllegal move: %.*s", len, uci_line + token);
+        else
+            domove(list2[index], &p2);
+        token = i + 1;
+    }
+}
+
+// "position" reads fixed columns: hosts separate its words by single blanks.
+static void cmd_position()
+{
+    if (column(9) == 'f') {
+        int len = uci_line_len - 13;
+        if (len < 0) len = 0;
+        if (len > FEN_MAX) len = FEN_MAX;
+        memcpy(fen_buffer, uci_line + 13, (size_t)len);
+        fen_buffer[len] = 0;
+        const char *why = fen_refusal(fen_buffer);
+        if (why != NULL) {
+            printf("info string position refused, the previous one stays: %s\n", why);
+            return;
+        }
+        fenread(&p2, fen_buffer);
+        int end = uci_line_len < FEN_SEARCH_END ? uci_line_len : FEN_SEARCH_END;
+        for (int j = 0; j < end; j++) {
+            if (uci_line[j] == 'm') {
+                apply_moves(j + 6, uci_list);
+                return;
+            }
+        }
+        return;
+    }
+    if (column(9) == 's') start_position();
+    if (column(18) == 'm') {
+        start_position();
+        apply_moves(24, list2);
+        if (LOG && fz1) log_position(&p2);
+    }
+}
+
+static void cmd_stack()
+{
+    printf("fuer Debug-Zwecke\n");
+    int last = p2.halfmove_nr < STACK_SIZE - 1 ? p2.halfmove_nr : STACK_SIZE - 1;
+    for (int j = 0; j <= last; j++) {
+        printf("\nvon: %d nach: %d", movestack[j].from, movestack[j].to);
+        printf(" [%d", j + 1);
+        printf(" %s-", translate2(movestack[j].from));
+        printf("%s]", translate2(movestack[j].to));
+        printf("\nzug_nr: %d", p2.halfmove_nr);
+    }
+    if (LOG && fz1) log_stack(&p2, last);
+}
+
+static void cmd_val()
+{
+    printf("\n");
+    for (int k = 1; k <= 13; k++) {
+        printf("\nk: %d", k);
+        for (int rank = 8; rank >= 1; rank--) {
+            printf("\n\n%d   ", rank);
+            int first = 21 + 10 * (8 - rank);
+            for (int s = first; s < first + 8; s++) printf("%3d", square_value[k][s]);
+        }
+    }
+    printf("\n\n    ");
+    for (char c = 'a'; c <= 'h'; c++) printf("%2c ", c);
+    printf("\n\n    ");
+}
+
+static void cmd_moves()
+{
+    int n = makemovelist(&p2, list2);
+    printf("\n%d legal moves:\n", n);
+    for (int i = 0; i < n; i++) {
+        translate(list2[i].from);
+        translate(list2[i].to);
+        printf("\n");
+    }
+}
+
+// A word that is no command: a move is recognised but not played.
+static void cmd_other()
+{
+    if (scan_input(command_word, &p2) == -1)
+        printf("\nIllegal move: %s", command_word);
+    else
+        printf("\not yet implemented\n");
+}
+
+// ---- the front end ----------------------------------------------------------------
+
+static void enter_uci_mode()
+{
+    init(&p2);
+    p2.color = 1;
+    UCI_mode = 1;
+    CONSOLE = 0;
+    UCI_Chess960 = 0;
+    LOG = 1;
+    ponder_mode = 1;
+    DEBUG = 0;
+    // Standard input and output are unbuffered since start-up; changing a
+    // stream's buffering after it has been used is undefined, so it is not redone.
+    printf("\nVEMO-Quillet Chess Engine");
+    printf("\nhave fun\n");
+    printf("id name Vemo 0.0380\n");
+    printf("id author Tolmar\n");
+    for (const char *line : option_lines) printf("%s\n", line);
+    start_position();
+    printf("uciok\n");
+}
+
+int uci()
+{
+    enter_uci_mode();
+    for (;;) {
+        int n = input_read_line(uci_line, UCI_LINE_SIZE);
+        if (n <= 0) return 0;
+        uci_line_len = n;
+        if (uci_line[0] == '\n') continue;
+        if (LOG && fz1) log_received(uci_line, n);
+        int at = 0;
+        int len = next_word(&at);
+        if (len == 0) continue;
+        copy_word(command_word, sizeof command_word, at, len);
+
+        const char *w = command_word;
+        if (strcmp(w, "quit") == 0) return 0;
+        else if (strcmp(w, "new") == 0) start_position();
+        else if (strcmp(w, "isready") == 0) printf("readyok\n");
+        else if (strcmp(w, "debug") == 0) DEBUG = !DEBUG;
+        else if (strcmp(w, "ucinewgame") == 0) start_position();
+        else if (strcmp(w, "go") == 0) uci_go();
+        else if (strcmp(w, "setoption") == 0) cmd_setoption();
+        else if (strcmp(w, "stack") == 0) cmd_stack();
+        else if (strcmp(w, "disp") == 0) {
+            printf("\n");
+            output_board(&p2);
+            printf("\n");
+        }
+        else if (strcmp(w, "val") == 0) cmd_val();
+        else if (strcmp(w, "moves") == 0) cmd_moves();
+        else if (strcmp(w, "position") == 0) cmd_position();
+        else cmd_other();
+    }
+}

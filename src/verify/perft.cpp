@@ -1,0 +1,214 @@
+// verify/perft.cpp: perft, divide and bench, and the console commands that
+// print their counts. perft returns a position's number of legal moves and adds
+// its children's results to `nodes`; exact counts at one depth come from the
+// difference of two runs one ply apart.
+#include <stdio.h>
+#include "io/io.h"
+#include "verify/verify.h"
+
+uint64_t nodes;
+uint64_t upper;
+uint64_t lower;
+uint64_t result[256];
+uint64_t result2[256];
+
+// The deepest count the commands accept: the recursion makes one move less than
+// the number given, and must stay inside the undo stack.
+enum { PERFT_MAX = 64 };
+
+// One list per remaining depth, so that the recursion needs no list on the stack.
+static MoveList perft_lists[PERFT_MAX + 1];
+static MoveList divide_list;
+
+int perft(Position *p, int d)
+{
+    if (d == 0) return count_legal_moves(p);
+    Move *list = perft_lists[d <= PERFT_MAX ? d : PERFT_MAX];
+    const int n = makemovelist(p, list);
+    for (int i = 0; i < n; i++) {
+        domove(list[i], p);
+        nodes += (uint64_t)perft(p, d - 1);
+        undomove(p);
+    }
+    return n;
+}
+
+int perft_total(Position *p, int d)
+{
+    if (d == 0) return count_legal_moves(p);
+    return makemovelist(p, perft_lists[0]);
+}
+
+int bench(Position *p, int d)
+{
+    const int r = perft(p, d);
+    upper = (uint64_t)r + nodes;
+    nodes = 0;
+    perft(p, d - 1);
+    lower = (uint64_t)r + nodes;
+    nodes = lower;
+    return r;
+}
+
+int divide(Position *p, int d)
+{
+    if (d == 0) return count_legal_moves(p);
+    static MoveList list;
+    const int n = makemovelist(p, list);
+    for (int i = 0; i < n; i++) {
+        translate(list[i].from);
+        translate(list[i].to);
+        domove(list[i], p);
+        const int r = perft(p, d - 1);
+        const uint64_t t = (uint64_t)r + nodes;
+        upper += t;
+        nodes = t;
+        printf(" %llu\n", (unsigned long long)t);
+        undomove(p);
+        nodes = 0;
+    }
+    return n;
+}
+
+int divide2(Position *p, int d)
+{
+    const int n = makemovelist(p, divide_list);
+    for (int i = 0; i < n; i++) {
+        domove(divide_list[i], p);
+        const int r = perft(p, d - 1);
+        const uint64_t t = (uint64_t)r + nodes;
+        result[i] = t;
+        upper += t;
+        nodes = 0;
+        undomove(p);
+    }
+    return n;
+}
+
+int divide3(Position *p, int d)
+{
+    const int n = makemovelist(p, divide_list);
+    for (int i = 0; i < n; i++) {
+        domove(divide_list[i], p);
+        const int r = perft(p, d - 1);
+        const uint64_t t = (uint64_t)r + nodes;
+        result2[i] = t;
+        lower += t;
+        nodes = 0;
+        undomove(p);
+    }
+    printf("\n");
+    for (int i = 0; i < n; i++) {
+        translate(divide_list[i].from);
+        translate(divide_list[i].to);
+        printf(" %llu\n", (unsigned long long)(result[i] - result2[i]));
+    }
+    printf("\nMoves: %u", (unsigned)n);
+    printf("\nNodes: %llu", (unsigned long long)(upper - lower));
+    return n;
+}
+
+// ---- console commands ----------------------------------------------------------
+
+// A depth the commands can run: at least 1, and shallow enough that the moves
+// made below the console position stay inside the undo stack.
+static bool depth_ok(const Position *p, int n)
+{
+    return n >= 1 && n <= PERFT_MAX && p->stack_ply + n < STACK_SIZE;
+}
+
+static float seconds_since(uint32_t start)
+{
+    return (float)(uint32_t)(get_ms() - start) / 1000.0f;
+}
+
+// The depth-1 listing: every move with the count 1.
+static int list_moves_once(Position *p)
+{
+    const int n = makemovelist(p, divide_list);
+    for (int i = 0; i < n; i++) {
+        translate(divide_list[i].from);
+        translate(divide_list[i].to);
+        printf(" %d\n", 1);
+    }
+    return n;
+}
+
+void cmd_perft(Position *p, int n)
+{
+    nodes = lower = upper = 0;
+    if (!depth_ok(p, n)) {
+        printf("\nwrong input for perft\n");
+        return;
+    }
+    const uint32_t start = get_ms();
+    if (n == 1) {
+        const int r = perft_total(p, 1);
+        const float t = seconds_since(start);
+        printf("\nPerft (1): %d nodes", r);
+        printf(", Time: %3.3f s", t);
+        return;
+    }
+    bench(p, n - 1);
+    const float t = seconds_since(start);
+    printf("\nPerft (%d): %llu", n, (unsigned long long)(upper - lower));
+    printf(", Time: %3.3f s", t);
+}
+
+void cmd_perft2(Position *p, int n)
+{
+    upper = nodes = 0;
+    if (!depth_ok(p, n)) {
+        printf("\nwrong input for perft2\n");
+        return;
+    }
+    const uint32_t start = get_ms();
+    if (n == 1) {
+        const int r = perft_total(p, 1);
+        const float t = seconds_since(start);
+        printf("\nPerft (1): %d nodes", r);
+        printf(", Time: %3.3f s", t);
+        return;
+    }
+    bench(p, n - 1);
+    const float t = seconds_since(start);
+    printf("\nPerft (2): %d total nodes: %llu", n, (unsigned long long)upper);
+    printf(", Time: %3.3f s", t);
+}
+
+void cmd_divide(Position *p, int n)
+{
+    for (int i = 0; i < 256; i++) result[i] = result2[i] = 0;
+    nodes = lower = upper = 0;
+    if (!depth_ok(p, n)) {
+        printf("\nwrong input for divide\n");
+        return;
+    }
+    if (n == 1) {
+        printf("\n");
+        const int moves = list_moves_once(p);
+        printf("Moves: %d\n", moves);
+    } else if (n == 2) {
+        const int moves = divide(p, 1);
+        printf("Moves: %d\n", moves);
+        printf("Nodes: %llu\n", (unsigned long long)upper);
+    } else {
+        divide2(p, n - 1);
+        nodes = 0;
+        divide3(p, n - 2);
+    }
+}
+
+void cmd_divide2(Position *p, int n)
+{
+    upper = nodes = 0;
+    printf("\n");
+    if (!depth_ok(p, n)) return;
+    if (n == 1) {
+        const int moves = list_moves_once(p);
+        printf("Nodes: %d\n", moves);
+    } else {
+        const int moves = divide(p, n - 1);
+        printf("Nodes: %llu\n", (unsigned long long)(upper + (uint64_t)moves));
+    }
+}

@@ -1,0 +1,237 @@
+// The search's window on the world: the lines it obeys while it runs, what it
+// leaves for the command loop, and the deadline test across clock wraps.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <string.h>
+#include <string>
+#include "io/io.h"
+#include "search/search.h"
+#include "support/support.h"
+
+namespace {
+
+struct Control : ::testing::Test {
+    void SetUp() override
+    {
+        engine_setup();
+        exit_search = 0;
+        PONDER_STOP = 0;
+        ponder_mode = 0;
+        UCI_mode = 0;
+        DEBUG = 0;
+        LOG = 0;
+        fz1 = NULL;
+        start_clock(60000);
+    }
+    void TearDown() override
+    {
+        input_reset_for_tests();
+        exit_search = 0;
+        UCI_mode = 0;
+        LOG = 0;
+        if (fz1) fclose(fz1);
+        fz1 = NULL;
+    }
+    void feed(const char *text)
+    {
+        input = text;
+        input_from_memory(input.data(), input.size());
+    }
+    std::string rest()  // what the command loop reads after the search
+    {
+        std::string all;
+        char buf[256];
+        while (input_read_line(buf, sizeof buf) > 0) all += buf;
+        return all;
+    }
+    std::string input;
+};
+
+TEST_F(Control, StopWordsEndTheSearchOtherLinesAreDropped)
+{
+    struct Case { const char *line; int stops; };
+    const Case cases[] = {
+        {"stop\n", 1}, {"top\n", 1}, {"topless\n", 1}, {"quit\n", 1}, {"stop\r\n", 1},
+        {"stops\n", 0}, {"Stop\n", 0}, {" stop\n", 0}, {"quit now\n", 0}, {"isready\n", 0},
+        {"position startpos\n", 0}, {"\n", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        exit_search = 0;
+        start_clock(60000);
+        feed(c.line);
+        EXPECT_EQ(check_input(), c.stops);
+        EXPECT_EQ(rest(), "");  // the line was consumed either way
+        if (c.stops) {
+            // and every later deadline test fails, whatever the clock says
+            EXPECT_EQ(search_time, 0u);
+            EXPECT_TRUE(time_is_up(start_search, 10));
+            EXPECT_TRUE(time_is_up(start_search - 1000, 20));
+        } else {
+            EXPECT_FALSE(time_is_up(get_ms(), 20));
+        }
+    }
+}
+
+TEST_F(Control, NoInputMeansGoOn)
+{
+    feed("");
+    EXPECT_EQ(check_input(), 0);  // end of input is no command
+    feed("sto");                   // half a line waits for its end
+    EXPECT_EQ(check_input(), 0);
+    EXPECT_EQ(rest(), "sto");
+}
+
+TEST_F(Control, PonderStopOnlyWithPonderMode)
+{
+    feed("stop\n");
+    EXPECT_EQ(check_input(), 1);
+    EXPECT_EQ(PONDER_STOP, 0);
+    ponder_mode = 1;
+    feed("top\n");
+    EXPECT_EQ(check_input(), 1);
+    EXPECT_EQ(PONDER_STOP, 1);
+    PONDER_STOP = 0;
+    feed("quit\n");
+    EXPECT_EQ(check_input(), 1);
+    EXPECT_EQ(PONDER_STOP, 0);  // quit stops without the ponder mark
+}
+
+// A host that sends stop and the next search in one write must see them obeyed
+// in order after bestmove: the poll takes one line and stops taking any.
+TEST_F(Control, LinesAfterAStopStayForTheCommandLoop)
+{
+    feed("stop\nposition startpos moves e2e4\ngo depth 2\n");
+    EXPECT_EQ(clock_check(20), 1);
+    EXPECT_EQ(exit_search, 1);
+    EXPECT_EQ(clock_check(20), 1);  // the unwinding search checks again
+    EXPECT_EQ(check_input(), 1);
+    EXPECT_EQ(rest(), "position startpos moves e2e4\ngo depth 2\n");
+}
+
+TEST_F(Control, TimeUpAlsoEndsPolling)
+{
+    start_clock(0);
+    feed("isready\nstop\n");
+    UCI_mode = 1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(clock_check(20), 1);  // out of time: this check's line is still read
+    EXPECT_EQ(clock_check(20), 1);
+    fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "readyok\n");
+    EXPECT_EQ(rest(), "stop\n");
+}
+
+TEST_F(Control, OneLinePerPollTheRestLater)
+{
+    feed("debug\nisready\nstop\n");
+    EXPECT_EQ(check_input(), 0);
+    EXPECT_EQ(DEBUG, 1);
+    EXPECT_EQ(check_input(), 0);  // console mode: isready is dropped
+    EXPECT_EQ(check_input(), 1);
+    EXPECT_EQ(rest(), "");
+}
+
+TEST_F(Control, IsreadyIsAnsweredAtOnceInUciMode)
+{
+    UCI_mode = 1;
+    feed("isready\nisready\n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(clock_check(20), 0);
+    EXPECT_EQ(clock_check(20), 0);
+    fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "readyok\nreadyok\n");
+    EXPECT_EQ(exit_search, 0);
+}
+
+TEST_F(Control, PonderhitRestartsTheBudgetFromNow)
+{
+    start_clock(10000);
+    bkup_time = 10000 * 7 / 10;
+    uint32_t started = start_search;
+    feed("ponderhit\n");
+    uint32_t before = get_ms();
+    EXPECT_EQ(check_input(), 0);
+    uint32_t after = get_ms();
+    EXPECT_EQ(start_search, started);  // the reports still count from the start
+    EXPECT_EQ(checknodes, 256);
+    EXPECT_GE(deadline_base, before);
+    EXPECT_LE(deadline_base, after);
+    EXPECT_EQ(search_time, deadline_base + 7000u);
+    EXPECT_FALSE(time_is_up(deadline_base + 6979, 20));
+    EXPECT_TRUE(time_is_up(deadline_base + 6981, 20));
+
+    // only the low 32 bits of the backup budget count
+    bkup_time = (1ull << 32) + 500;
+    feed("ponderhit\n");
+    EXPECT_EQ(check_input(), 0);
+    EXPECT_EQ(search_budget, 500u);
+    EXPECT_TRUE(time_is_up(deadline_base + 481, 20));
+}
+
+TEST_F(Control, DeadlineSurvivesTheClockWrap)
+{
+    struct Case { uint32_t base; uint64_t budget; uint32_t now; int margin; int up; };
+    const Case cases[] = {
+        {0xFFFFFF00u, 1000, 0x00000100u, 20, 0},     // 512 ms later, across the wrap
+        {0xFFFFFF00u, 1000, 0x000002D4u, 20, 0},     // 980 ms: exactly at the margin
+        {0xFFFFFF00u, 1000, 0x000002D5u, 20, 1},     // 981 ms
+        {0xFFFFFF00u, 1000, 0xFFFFFF00u, 10, 0},
+        {1000, 99999999999999ull, 999, 20, 0},       // console "sd": more than 32 bits
+        {1000, 99999999999999ull, 1000 + 4000000000u, 20, 0},
+        {5, 99999999, 5 + 99999979, 20, 0},
+        {5, 99999999, 5 + 99999980, 20, 1},
+        {123, 6000, 123 + 5990, 10, 0},
+        {123, 6000, 123 + 5991, 10, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.now);
+        deadline_base = c.base;
+        search_budget = c.budget;
+        EXPECT_EQ(time_is_up(c.now, c.margin), c.up);
+    }
+}
+
+TEST_F(Control, StartClockKeepsTheThirtyTwoBitDeadline)
+{
+    start_clock(99999999999999ull);
+    EXPECT_EQ(deadline_base, start_search);
+    EXPECT_EQ(search_budget, 99999999999999ull);
+    EXPECT_EQ(search_time, (uint32_t)(start_search + (uint32_t)99999999999999ull));
+    EXPECT_EQ(clock_check(20), 0);
+}
+
+TEST_F(Control, PolledLinesAndPonderhitAreLoggedWhenTheLogIsOn)
+{
+    fz1 = tmpfile();
+    ASSERT_TRUE(fz1);
+    LOG = 1;
+    bkup_time = 7000;
+    feed("isready\nponderhit\nstop\n");
+    EXPECT_EQ(check_input(), 0);
+    EXPECT_EQ(check_input(), 0);
+    uint32_t deadline = search_time;
+    EXPECT_EQ(check_input(), 1);
+    exit_search = 1;
+    feed("quit\n");
+    EXPECT_EQ(check_input(), 1);  // stopped already: not even read
+    EXPECT_EQ(rest(), "quit\n");
+    exit_search = 0;
+    LOG = 0;
+    feed("quit\n");
+    EXPECT_EQ(check_input(), 1);  // LOG off: read, obeyed, not logged
+    rewind(fz1);
+    char text[512] = {0};
+    size_t n = fread(text, 1, sizeof text - 1, fz1);
+    text[n] = 0;
+    char expected[512];
+    snprintf(expected, sizeof expected,
+             ">>> RECEIVED FROM GUI >>> isready\n"
+             ">>> RECEIVED FROM GUI >>> ponderhit\n"
+             "\nPONDERHIT: search_time: %lu, bkup_time: 7000\n"
+             ">>> RECEIVED FROM GUI >>> stop\n",
+             (unsigned long)deadline);
+    EXPECT_STREQ(text, expected);
+}
+
+}  // namespace

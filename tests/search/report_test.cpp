@@ -1,0 +1,98 @@
+// The progress reports and the console's time format, character for character.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <string>
+#include "io/io.h"
+#include "search/search.h"
+#include "support/support.h"
+
+namespace {
+
+template <class F> std::string printed(F f)
+{
+    fflush(stdout);
+    testing::internal::CaptureStdout();
+    f();
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST(Report, ShowtimeFormats)
+{
+    struct Case { double t; const char *text; };
+    const Case cases[] = {
+        {0.0, "   0.00"}, {1.234, "   1.23"}, {58.999, "  59.00"}, {59.0, "   0:59"},
+        {61.5, "   1:01"}, {69.99, "   1:09"}, {70.0, "   1:10"}, {600.0, "  10:00"},
+        {3599.0, "  59:59"}, {60000.0, "1000:00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.t);
+        EXPECT_EQ(printed([&] { showtime(c.t); }), c.text);
+    }
+}
+
+struct Reports : ::testing::Test {
+    void SetUp() override
+    {
+        engine_setup();
+        start_clock(100000);
+        start_search = get_ms() - 1500;  // a search 1.5 s old
+        ALPHA_VAL = -37;
+        alpha_value = 25;
+        inc_totalmoves = 123456;
+        currmove_number = 3;
+        legal_moves = 20;
+        pv[0][0] = Move{85, 65, 0, 0, 0};            // e2e4
+        current_move_show = Move{35, 25, 0, 0, 10};  // e7e8 to a knight
+    }
+};
+
+TEST_F(Reports, ConsoleLineCountsMovesFromDepthFour)
+{
+    search_depth = 3;
+    std::string s3 = printed(console_output);
+    EXPECT_EQ(s3.substr(0, 3), "> 3");
+    EXPECT_EQ(mask_after(s3, "> 3"), "> 3#   -0.37   e2e4\r");
+    EXPECT_EQ(s3.substr(3, 7), "   1.50");
+
+    search_depth = 12;
+    pv[0][0] = Move{32, 22, -4, 0, 18};  // b7b8 to a black rook, taking a rook
+    std::string s12 = printed(console_output);
+    EXPECT_EQ(mask_after(s12, ">12"), ">12#   -0.37   b7b8r          \b\b\b\b\b\b\b\b\b\b [3/20]\r");
+}
+
+TEST_F(Reports, UciLineShowsTheRootMove)
+{
+    search_depth = 7;
+    std::string s = printed(uci_output);
+    EXPECT_EQ(mask_after(s, "nps "),
+              "info depth 7 nodes 123456 score cp 25 nps # currmove e7e8N currmovenumber 3\n");
+    // 123456 nodes in about 1.5 s
+    double nps = atof(s.substr(s.find("nps ") + 4).c_str());
+    EXPECT_GT(nps, 123456 / 2.0);
+    EXPECT_LT(nps, 123456 / 1.0);
+}
+
+TEST_F(Reports, RateRightAtTheStartIsFinite)
+{
+    start_search = get_ms();
+    std::string s = printed(uci_output);
+    EXPECT_EQ(s.find("nps inf"), std::string::npos) << s;
+    EXPECT_EQ(s.find("nps nan"), std::string::npos) << s;
+}
+
+TEST_F(Reports, ProgressReportFollowsTheMode)
+{
+    search_depth = 2;
+    UCI_mode = 0;
+    CONSOLE = 1;
+    EXPECT_EQ(printed(progress_report).back(), '\r');
+    UCI_mode = 1;
+    CONSOLE = 0;
+    EXPECT_EQ(printed(progress_report).substr(0, 13), "info depth 2 ");
+    UCI_mode = 0;
+    EXPECT_EQ(printed(progress_report), "");
+    CONSOLE = 1;
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// tests/verify/suite_run_test.cpp: the "testmovegen" runner on small suite
+// files: its console text, its log, its counters and its failures.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <string>
+#include "support/support.h"
+#include "verify/verify.h"
+
+namespace {
+
+struct SuiteRun {
+    std::string out;   // console text, times masked
+    std::string log;   // log_epd.txt, times masked
+    bool log_exists;
+};
+
+std::string masked(const std::string &text)
+{
+    return mask_after(mask_after(text, "Time: "), "Time ");
+}
+
+// Runs the command in a fresh folder holding the given files; make_log_dir puts
+// a folder where the log should go, so that it cannot be created.
+SuiteRun run_suite(Position *p, const std::map<std::string, std::string> &files, bool make_log_dir = false)
+{
+    TempDir dir(files);
+    if (make_log_dir) mkdir((dir.path + "/log_epd.txt").c_str(), 0700);
+    char old[4096];
+    EXPECT_NE(getcwd(old, sizeof old), nullptr);
+    EXPECT_EQ(chdir(dir.path.c_str()), 0);
+    fflush(stdout);
+    testing::internal::CaptureStdout();
+    cmd_testmovegen(p);
+    fflush(stdout);
+    SuiteRun r;
+    r.out = masked(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(chdir(old), 0);
+    r.log_exists = dir.exists("log_epd.txt");
+    r.log = make_log_dir ? "" : masked(dir.read("log_epd.txt"));
+    return r;
+}
+
+std::string summary(int positions, int passed, int failed)
+{
+    return "\nlog written to log_epd.txt\n\nsummary:\ntested " + std::to_string(positions) +
+           " different position(s) and made " + std::to_string(passed) + " perft call(s)\n" +
+           std::to_string(failed) + " position(s) failed\n";
+}
+
+std::string log_summary(int positions, int passed, int failed)
+{
+    return "\n\ntested " + std::to_string(positions) + " different position(s) and made " +
+           std::to_string(passed) + " perft call(s)\n" + std::to_string(failed) + " position(s) failed";
+}
+
+const char START[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+const char START_OUT[] = "\n\nfen: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0";
+
+class SuiteRunner : public ::testing::Test {
+protected:
+    Position pos;
+    void SetUp() override { load(&pos, START); }
+};
+
+TEST_F(SuiteRunner, EmptySuite)
+{
+    SuiteRun r = run_suite(&pos, {{"perftsuite.epd", ""}});
+    EXPECT_EQ(r.out, summary(0, 0, 0));
+    EXPECT_EQ(r.log, log_summary(0, 0, 0));
+}
+
+// One suite with the cases that matter: all depths matching, a skipped depth,
+// a lone D1, no field, a wrong count, a glued field, depth characters that are
+// no depth, a position without moves, and a line the record cannot hold.
+TEST_F(SuiteRunner, EveryKindOfLine)
+{
+    const std::string kiwi = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
+    const std::string mate = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3";
+    const std::string lines[] = {
+        std::string(START) + " ;D1 20 ;D2 400 ;D3 8902\n",
+        kiwi + " 0 1 ;D1 48 ;D3 97862\n",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - ;D1 14\n",
+        "4k3/8/8/8/8/8/8/4K2R w K - 12 40\n",
+        std::string(START) + " ;D1 20 ;D2 401\n",
+        std::string(START) + " ;D1 20;D2 400 ;D3 8902\n",
+        std::string(START) + " ;D0 1 ;Dx 5\n",
+        mate + " ;D1 0 ;D2 0\n",
+        "8/8/8/8/8/8/8/8 w - - ;D1 0 ;D2 0\n",
+    };
+    std::string suite;
+    for (const std::string &l : lines) suite += l;
+    const char *why = fen_refusal(lines[8].c_str());
+    ASSERT_NE(why, nullptr);
+    const std::string refused = std::string("fen refused, not tested: ") + why;
+
+    const std::string never = "18446744073709551516";
+    const std::string tests[9] = {
+        "\nPerft (1): 20 nodes, Time: # s, [20], OK"
+        "\nPerft (2): 400 nodes, Time # s, [400], OK"
+        "\nPerft (3): 8902 nodes, Time # s, [8902], OK",
+        "\nPerft (1): 48 nodes, Time: # s, [48], OK"
+        "\nPerft (2): 2039 nodes, Time # s, [" + never + "], FALSE"
+        "\nPerft (3): 97862 nodes, Time # s, [97862], OK",
+        "",
+        "",
+        "\nPerft (1): 20 nodes, Time: # s, [20], OK"
+        "\nPerft (2): 400 nodes, Time # s, [401], FALSE",
+        "\nPerft (1): 20 nodes, Time: # s, [20], OK"
+        "\nPerft (2): 400 nodes, Time # s, [" + never + "], FALSE"
+        "\nPerft (3): 8902 nodes, Time # s, [8902], OK",
+        "",
+        "\nPerft (1): 0 nodes, Time: # s, [0], OK"
+        "\nPerft (2): 0 nodes, Time # s, [0], OK",
+        "",
+    };
+    const std::string fens[9] = {
+        START_OUT,
+        "\n\nfen: " + kiwi + " 0",
+        "\n\nfen: 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0",
+        "\n\nfen: 4k3/8/8/8/8/8/8/4K2R w K - 12",
+        START_OUT,
+        START_OUT,
+        START_OUT,
+        "\n\nfen: rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1",
+        "\n\n" + refused,
+    };
+    std::string out, log;
+    for (int i = 0; i < 9; i++) {
+        out += fens[i] + tests[i];
+        log += "\n\nfen: " + lines[i] + (i == 8 ? "\n" + refused : "") + tests[i];
+    }
+    SuiteRun r = run_suite(&pos, {{"perftsuite.epd", suite}});
+    EXPECT_EQ(r.out, out + summary(9, 10, 3));
+    EXPECT_EQ(r.log, log + log_summary(9, 10, 3));
+
+    // the refused line left the last loaded position in place
+    char text[100];
+    EXPECT_STREQ(fenwrite(&pos, text), "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - ");
+    EXPECT_EQ(pos.stack_ply, 0);
+}
+
+// A line longer than one read arrives in pieces; each is a line of its own, and
+// a piece holding no position is refused, not loaded.
+TEST_F(SuiteRunner, LongLineComesInPieces)
+{
+    std::string line = std::string(START) + " ;D1 20 ;D2 400";
+    line += std::string(260 - line.size(), ' ') + ";D3 8902\n";
+    SuiteRun r = run_suite(&pos, {{"perftsuite.epd", line}});
+    const std::string head = std::string(START_OUT) +
+                             "\nPerft (1): 20 nodes, Time: # s, [20], OK"
+                             "\nPerft (2): 400 nodes, Time # s, [400], OK"
+                             "\n\nfen refused, not tested: ";
+    EXPECT_EQ(r.out.rfind(head, 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(summary(2, 2, 0)), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Perft (3)"), std::string::npos);
+}
+
+TEST_F(SuiteRunner, FileFailures)
+{
+    SuiteRun missing = run_suite(&pos, {});
+    EXPECT_EQ(missing.out, "\nerror opening file\n");
+    EXPECT_TRUE(missing.log_exists);
+    EXPECT_EQ(missing.log, "");
+
+    SuiteRun no_log = run_suite(&pos, {{"perftsuite.epd", std::string(START) + " ;D1 20 ;D2 400\n"}}, true);
+    EXPECT_EQ(no_log.out, "\nerror writing to file");
+}
+
+// The command as the console runs it, on a suite in the working folder.
+TEST(SuiteConsole, TestmovegenCommand)
+{
+    TempDir dir({{"perftsuite.epd", std::string(START) + " ;D1 20 ;D2 400 ;D3 8902\n"
+                                    "8/8/8/8/8/8/8/K6k b - - 3 60 ;D1 3 ;D2 9\n"}});
+    std::string out = masked(run_vemo("testmovegen\nfen\nquit\n", dir.path));
+    std::string expected = std::string(START_OUT) +
+                           "\nPerft (1): 20 nodes, Time: # s, [20], OK"
+                           "\nPerft (2): 400 nodes, Time # s, [400], OK"
+                           "\nPerft (3): 8902 nodes, Time # s, [8902], OK"
+                           "\n\nfen: 8/8/8/8/8/8/8/K6k b - - 3"
+                           "\nPerft (1): 3 nodes, Time: # s, [3], OK"
+                           "\nPerft (2): 9 nodes, Time # s, [9], OK" +
+                           summary(2, 5, 0) + "\nvemo: " +
+                           "\nfen: 8/8/8/8/8/8/8/K6k b - - 3 0\n";
+    EXPECT_NE(out.find("\nvemo: " + expected), std::string::npos) << out;
+    EXPECT_TRUE(dir.exists("log_epd.txt"));
+}
+
+}  // namespace
