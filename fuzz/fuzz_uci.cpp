@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "fuzz_lines.h"
 #include "fuzz_support.h"
+#include "search/search.h"
 #include "io/io.h"
 #include "uci/uci.h"
 
