@@ -17,7 +17,6 @@ void engine_setup()
     static bool done = false;
     if (done) return;
     done = true;
-    UCI_Chess960 = 0;
     set_default_piece_values();
     Position p;
     init(&p);
@@ -162,7 +161,8 @@ int EngineProcess::wait_exit(int timeout_ms)
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
         if (waited >= timeout_ms) return -1;
-        read_some(from_engine, seen, 10);
+        // at end of output poll() answers at once, so pace the loop ourselves
+        if (!read_some(from_engine, seen, 10)) usleep(10000);
     }
 }
 
