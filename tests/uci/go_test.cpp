@@ -89,6 +89,23 @@ TEST(UciGo, MateScoresAndPromotionLetters)
     }
 }
 
+// Castling that mates: written king to target square, or king to rook square in Chess960.
+TEST(UciGo, CastlingBestMove)
+{
+    UciHost host;
+    host.send("position fen 4rkr1/4p1p1/8/8/8/8/8/4K2R w K - 0 1");
+    host.send("go depth 2");
+    EXPECT_EQ(UciHost::bestmove_of(host.until_bestmove()), "e1g1");
+    host.send("setoption name UCI_Chess960 value true");
+    host.send("position fen 4rkr1/4p1p1/8/8/8/8/8/4K2R w H - 0 1");
+    host.send("go depth 2");
+    std::string out = host.until_bestmove();
+    EXPECT_NE(out.find(" pv e1h1 \n"), std::string::npos) << out;
+    EXPECT_EQ(UciHost::bestmove_of(out), "e1h1");
+    host.send("moves");  // played: black is mated
+    EXPECT_EQ(host.engine.read_until("\n0 legal moves:\n"), "\n0 legal moves:\n");
+}
+
 TEST(UciGo, NoLegalMoveAnswersAnEmptyMove)
 {
     UciHost host;
