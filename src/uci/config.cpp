@@ -11,7 +11,7 @@ int PONDER = 0;
 int book_depth = 0;
 int hash_size = 0;
 
-enum KeyType { K_NUMBER, K_NEGATED, K_NULLMOVE, K_FLAG, K_FILE, K_SET };
+enum KeyType { K_NUMBER, K_VALUE, K_NEGATED, K_NULLMOVE, K_FLAG, K_FILE, K_SET };
 
 struct ConfigKey {
     const char *key;
@@ -22,11 +22,11 @@ struct ConfigKey {
 // Compared in this order; no key is the beginning of another, so at most one matches.
 static const ConfigKey keys[] = {
     {"Nullmove", K_NULLMOVE, &Null_move},
-    {"WhitePawn", K_NUMBER, &value_piece[8]},
-    {"WhiteKnight", K_NUMBER, &value_piece[9]},
-    {"WhiteRook", K_NUMBER, &value_piece[11]},
-    {"WhiteBishop", K_NUMBER, &value_piece[10]},
-    {"WhiteQueen", K_NUMBER, &value_piece[12]},
+    {"WhitePawn", K_VALUE, &value_piece[8]},
+    {"WhiteKnight", K_VALUE, &value_piece[9]},
+    {"WhiteRook", K_VALUE, &value_piece[11]},
+    {"WhiteBishop", K_VALUE, &value_piece[10]},
+    {"WhiteQueen", K_VALUE, &value_piece[12]},
     {"BlackQueen", K_NEGATED, &value_piece[2]},
     {"BlackBishop", K_NEGATED, &value_piece[4]},
     {"BlackRook", K_NEGATED, &value_piece[3]},
@@ -55,6 +55,20 @@ static int config_number(const char *v)
     return (int)n;
 }
 
+// A larger piece value would let the material of a full board reach the mate
+// scores, and the search's int arithmetic overflow; such a value is capped.
+enum { PIECE_VALUE_MAX = 99999 };
+
+static int piece_value(const char *key, const char *v)
+{
+    int n = v ? config_number(v) : 0;
+    if (n > PIECE_VALUE_MAX) {
+        printf("\nwarning: %s above %d, %d taken\n", key, PIECE_VALUE_MAX, PIECE_VALUE_MAX);
+        n = PIECE_VALUE_MAX;
+    }
+    return n;
+}
+
 // One line (or one piece of a longer line) of the file.
 static void config_line(const char *line)
 {
@@ -73,8 +87,11 @@ static void config_line(const char *line)
         case K_NUMBER:
             *k.target = v ? config_number(v) : 0;
             break;
+        case K_VALUE:
+            *k.target = piece_value(k.key, v);
+            break;
         case K_NEGATED:
-            *k.target = v ? -config_number(v) : 0;
+            *k.target = -piece_value(k.key, v);
             break;
         case K_NULLMOVE:
             if (v) {

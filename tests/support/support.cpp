@@ -17,7 +17,6 @@ void engine_setup()
     static bool done = false;
     if (done) return;
     done = true;
-    UCI_Chess960 = 0;
     set_default_piece_values();
     Position p;
     init(&p);

@@ -86,8 +86,12 @@ TEST(Config, ValuesAsTheyAreRead)
         {"WhiteQueen = nine\n", [](Settings &s) { s.wq = 0; }},
         {"WhitePawn\n", [](Settings &s) { s.wp = 0; }},              // no "=": the empty value
         {"BlackPawn\n", [](Settings &s) { s.bp = 0; }},
-        {"WhitePawn = 99999999999999\n", [](Settings &s) { s.wp = INT_MAX; }},  // saturates
-        {"BlackRook = 99999999999999\n", [](Settings &s) { s.br = -INT_MAX; }},
+        // a piece value is capped at 99999, so that material sums cannot overflow
+        {"WhitePawn = 99999999999999\n", [](Settings &s) { s.wp = 99999; }},
+        {"BlackRook = 99999999999999\n", [](Settings &s) { s.br = -99999; }},
+        {"WhiteQueen = 99999\n", [](Settings &s) { s.wq = 99999; }},
+        {"BlackQueen = 100000\n", [](Settings &s) { s.bq = -99999; }},
+        {"Hash = 99999999999999\n", [](Settings &s) { s.hash = INT_MAX; }},  // reported only: saturates
         {"WhitePawn = 12 = 34\n", [](Settings &s) { s.wp = 12; }},    // only the first "=" counts
         {"Logging = false\n", [](Settings &s) { s.logging = 0; }},
         {"Logging = 0\n", [](Settings &s) { s.logging = 0; }},
@@ -182,3 +186,12 @@ TEST(Config, NoLogWhenSwitchedOffOrUncreatable)
 }
 
 }  // namespace
+
+// A piece value that would overflow the material sums is capped, and says so.
+TEST(Config, PieceValueAboveTheCapIsReported)
+{
+    TempDir dir(Files{{"Vemo.cfg", "WhiteQueen = 123456\nBlackPawn = 100\n"}});
+    std::string out = start_up(dir);
+    EXPECT_NE(out.find("loading: Vemo.cfg\nwarning: WhiteQueen above 99999, 99999 taken\n"), std::string::npos) << out;
+    EXPECT_NE(dir.read("Vemo.log").find("\nwhite queen: 99999\n"), std::string::npos);
+}

@@ -1,0 +1,215 @@
+// fuzz/fuzz_support.cpp: start-up state, working folder and invariants for the fuzz targets.
+#include "fuzz_support.h"
+#include <ftw.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+#include "console/console.h"
+#include "eval/eval.h"
+#include "io/io.h"
+#include "search/search.h"
+#include "uci/uci.h"
+#include "verify/verify.h"
+
+static char work_dir[64];
+static char start_dir[4096];
+
+static int remove_entry(const char *path, const struct stat *, int, struct FTW *)
+{
+    remove(path);
+    return 0;
+}
+
+static void remove_work_dir()
+{
+    fuzz_close_log();
+    if (work_dir[0]) nftw(work_dir, remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+void fuzz_fail(const char *where, const char *what, int value)
+{
+    fprintf(stderr, "\n==vemo-fuzz== %s: %s (%d)\n", where, what, value);
+    abort();
+}
+
+// libFuzzer reads its flags after LLVMFuzzerInitialize; a crash is written while
+// the input runs in the private folder, so without a prefix of its own the
+// artifact goes to the folder the fuzzer was started in.
+static void add_artifact_prefix(int *argc, char ***argv)
+{
+    if (!argc || !argv) return;
+    for (int i = 1; i < *argc; i++)
+        if (!strncmp((*argv)[i], "-artifact_prefix=", 17) || !strncmp((*argv)[i], "-exact_artifact_path=", 21)) return;
+    static char flag[4200];
+    static char *args[1024];
+    if (*argc + 2 > 1024) return;
+    snprintf(flag, sizeof flag, "-artifact_prefix=%s/", start_dir);
+    for (int i = 0; i < *argc; i++) args[i] = (*argv)[i];
+    args[*argc] = flag;
+    args[*argc + 1] = NULL;
+    *argc += 1;
+    *argv = args;
+}
+
+void fuzz_initialize(int *argc, char ***argv)
+{
+    static int done;
+    if (done) return;
+    done = 1;
+    if (!getcwd(start_dir, sizeof start_dir)) abort();
+    add_artifact_prefix(argc, argv);
+    snprintf(work_dir, sizeof work_dir, "/tmp/vemo-fuzz-XXXXXX");
+    if (!mkdtemp(work_dir)) {
+        perror("vemo fuzz: working folder");
+        abort();
+    }
+    atexit(remove_work_dir);
+    const char *keep = getenv("VEMO_FUZZ_STDOUT");
+    if (!keep || strcmp(keep, "1") != 0) {
+        if (!freopen("/dev/null", "w", stdout)) abort();
+    }
+    input_from_memory("", 0);
+    init_d_table();
+    init_hash();  // once: the keys come from the unseeded rand, as in one run of the program
+}
+
+void fuzz_close_log()
+{
+    if (fz1) fclose(fz1);
+    fz1 = NULL;
+}
+
+void fuzz_finish_input()
+{
+    fuzz_close_log();
+    input_from_memory("", 0);
+    if (chdir(start_dir) != 0) fuzz_fail("fuzz_finish_input", "cannot go back to the start folder", 0);
+}
+
+// The values every global has when the program starts (static initialisation),
+// so that one input's state cannot leak into the next.
+static void reset_globals()
+{
+    // position and move generation
+    rooks[0] = 91; rooks[1] = 98; rooks[2] = 21; rooks[3] = 28;
+    kings[0] = 95; kings[1] = 25;
+    UCI_Chess960 = 0;
+    ply = 0;
+    hash_hit = 0;
+    memset(movestack, 0, sizeof movestack);
+    memset(list_test, 0, sizeof list_test);
+    memset(list_qs, 0, sizeof list_qs);
+    memset(list2, 0, sizeof list2);
+    memset(list22, 0, sizeof list22);
+    memset(&p2, 0, sizeof p2);
+
+    // search control and observation
+    search_time = start_search = deadline_base = 0;
+    search_budget = 0;
+    search_depth = exit_search = 0;
+    checknodes = checknodes_qs = update_output = 0;
+    UCI_mode = 0;
+    CONSOLE = 1;
+    QS_SEARCH = 1;
+    Null_move = 1;
+    ponder_mode = PONDER_STOP = 0;
+    bkup_time = 0;
+    DEBUG = 0;
+    calctime = 15000;
+    inc_totalmoves = inc_qnodes = 0;
+    null_move_calls = null_move_cutoffs = beta_one = beta_not_one = 0;
+    sel_depth = ALPHA_VAL = alpha_value = 0;
+    memset(&current_move_show, 0, sizeof current_move_show);
+    currmove_number = legal_moves = 0;
+    memset(&bkup, 0, sizeof bkup);
+    memset(killer, 0, sizeof killer);
+    memset(killer2, 0, sizeof killer2);
+    memset(mate_killer1, 0, sizeof mate_killer1);
+    memset(mate_killer2, 0, sizeof mate_killer2);
+    memset(pv, 0, sizeof pv);
+    memset(pv_length, 0, sizeof pv_length);
+    search_node_cap = FUZZ_NODE_CAP;
+
+    // front ends, configuration, log, perft
+    own_book = 0;
+    RESEARCH_VALUE = 50;
+    w_time = b_time = w_inc = b_inc = 0;
+    S_DEPTH = M_DEPTH = 0;
+    PONDER = book_depth = hash_size = 0;
+    LOGGING = 1;
+    LOG = 0;
+    snprintf(log_file, sizeof log_file, "%s", "Vemo.log");
+    nodes = upper = lower = 0;
+    memset(result, 0, sizeof result);
+    memset(result2, 0, sizeof result2);
+}
+
+void fuzz_start_engine(Position *p, int read_config)
+{
+    fuzz_close_log();
+    if (chdir(work_dir) != 0) fuzz_fail("fuzz_start_engine", "cannot enter the working folder", 0);
+    reset_globals();
+    memset(p, 0, sizeof *p);
+
+    // main()'s order, without the banner and the table builders (done once)
+    set_default_settings();
+    init(p);
+    fenread(p, start_fen);
+    sethash(p);
+    LOGGING = 1;
+    snprintf(log_file, sizeof log_file, "%s", "Vemo.log");
+    set_default_piece_values();
+    if (read_config) config();
+    open_log();
+}
+
+void fuzz_write_file(const char *name, const uint8_t *data, size_t size)
+{
+    FILE *f = fopen(name, "wb");
+    if (!f) fuzz_fail("fuzz_write_file", name, 0);
+    if (size && fwrite(data, 1, size, f) != size) fuzz_fail("fuzz_write_file", name, (int)size);
+    fclose(f);
+}
+
+void fuzz_check_position(const Position *p, const char *where)
+{
+    int count[11] = {0};
+    int kings_seen[2] = {0, 0};
+    for (int s = 0; s < 120; s++) {
+        int c = p->squares[s];
+        if ((c == 7) != (board[s] == 7)) fuzz_fail(where, "border square wrong", s);
+        if (c == 7) continue;
+        if (c < -6 || c > 6) fuzz_fail(where, "no piece code", s);
+        if (c == 0 || c == 6 || c == -6) {
+            if (p->slot[s] != 0) fuzz_fail(where, "empty or king square holds a slot", s);
+            if (c == 6) kings_seen[0]++;
+            if (c == -6) kings_seen[1]++;
+            continue;
+        }
+        int k = p->slot[s];
+        if (k < 1 || k > SLOT_LAST) fuzz_fail(where, "piece without a slot", s);
+        if (p->piece_list[k] != s) fuzz_fail(where, "piece_list does not point back", s);
+        if (c > 0 && k >= SLOT_BLACK_PAWNS) fuzz_fail(where, "white piece in a black slot", s);
+        if (c < 0 && k < SLOT_BLACK_PAWNS) fuzz_fail(where, "black piece in a white slot", s);
+        count[c + 5]++;
+    }
+    for (int k = 1; k <= SLOT_LAST; k++) {
+        int s = p->piece_list[k];
+        if (s == 0) continue;
+        if (s < 21 || s > 98 || p->slot[s] != k) fuzz_fail(where, "piece_list entry has no piece", k);
+    }
+    for (int i = 0; i < 11; i++)
+        if (i != 5 && count[i] != p->piece_count[i]) fuzz_fail(where, "piece_count wrong for code", i - 5);
+    if (kings_seen[0] != 1 || kings_seen[1] != 1) fuzz_fail(where, "not one king each", kings_seen[0] * 10 + kings_seen[1]);
+    if (p->wking < 21 || p->wking > 98 || p->squares[p->wking] != 6) fuzz_fail(where, "wking wrong", p->wking);
+    if (p->bking < 21 || p->bking > 98 || p->squares[p->bking] != -6) fuzz_fail(where, "bking wrong", p->bking);
+    if (p->color != 1 && p->color != -1) fuzz_fail(where, "color wrong", p->color);
+    int ep = p->ep_field;
+    if (ep != 0 && !(ep >= 41 && ep <= 48) && !(ep >= 71 && ep <= 78)) fuzz_fail(where, "ep_field off ranks 3 and 6", ep);
+    static Position copy;
+    copy = *p;
+    sethash(&copy);
+    if (copy.hash_key != p->hash_key) fuzz_fail(where, "hash_key differs from sethash", p->stack_ply);
+    if (p->stack_ply < 0 || p->stack_ply >= STACK_SIZE) fuzz_fail(where, "stack_ply out of the stack", p->stack_ply);
+}
