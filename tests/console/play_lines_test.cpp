@@ -155,6 +155,22 @@ TEST_F(PlayGuards, CutOffAtOnceStillPlaysALegalMove)
     EXPECT_EQ(out.find("  1 "), std::string::npos) << out;
 }
 
+TEST_F(PlayGuards, AnalysisPutsItsSettingsBack)
+{
+    load(&pos, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    calctime = 7000;
+    Position before = pos;
+    static const char stop[] = "stop\n";
+    input_from_memory(stop, strlen(stop));
+    checknodes_qs = 0;
+    EXPECT_EQ(printed([&] { cmd_analyze(&pos); }), "\n D.   Time    Score  Best line\n");
+    EXPECT_EQ(calctime, 7000);
+    EXPECT_EQ(pos.halfmove_nr, before.halfmove_nr);
+    EXPECT_EQ(memcmp(before.squares, pos.squares, sizeof pos.squares), 0);
+    EXPECT_EQ(pos.hash_key, before.hash_key);
+    EXPECT_EQ(pos.stack_ply, before.stack_ply);
+}
+
 TEST_F(PlayGuards, AGameAtTheStackLimitTakesNoMoreMoves)
 {
     load(&pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");

@@ -182,6 +182,22 @@ TEST(Play, StopPlaysTheBestMoveOfTheLastCompletedDepth)
     EXPECT_EQ(squares_of(m[2].str()) + "\n", played);
 }
 
+TEST(Play, QuitWhileThinkingOnlyStopsTheSearch)
+{
+    TempDir dir;
+    EngineProcess e(dir.path);
+    e.send("st 300");
+    e.send("e2e4");
+    ASSERT_NE(read_settled_until(e, "\n  2  #"), "");
+    e.send("quit");
+    EXPECT_NE(e.read_until("Vemo moves: ", 20000), "");
+    EXPECT_NE(e.read_until(PROMPT), "");
+    e.send("ver");
+    EXPECT_NE(e.read_until(std::string("Version: 0.0380") + PROMPT), "");
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+}
+
 TEST(Play, AStopBeforeTheFirstDepthPlaysTheFirstLegalReply)
 {
     // The first quiescence node already polls; the stop comes with the move.
