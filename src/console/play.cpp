@@ -181,6 +181,7 @@ void cmd_analyze(Position *p)
     start_clock((uint64_t)calctime);
     uint32_t since = start_search;
 
+    stop_at_input_end = 1;
     if (n > 0) {
         for (int depth = 1; depth <= 63 && exit_search == 0; depth++) {
             bkup = pv[0][0];
@@ -192,6 +193,7 @@ void cmd_analyze(Position *p)
         // an abandoned iteration's move means nothing: keep the last completed one
         if (exit_search == 1) pv[0][0] = bkup;
     }
+    stop_at_input_end = 0;
 
     p->halfmove_nr = saved_halfmove_nr;
     calctime = saved_calctime;

@@ -24,12 +24,18 @@ static inline int see_value_of(int code)
     return code >= -6 && code <= 6 ? see_values[code + 6] : 0;
 }
 
-// Every piece of code `code` on the rays from t, walking to the border.
+// Every piece of code `code` on the rays from t, walking to the border. No
+// line of the board is longer than seven steps from a playing square.
 static void see_rays(const Position *p, int t, const int *dirs, int ndirs, int code, int value, SeeList *l)
 {
-    for (int k = 0; k < ndirs; k++)
-        for (int s = t + dirs[k]; p->squares[s] != 7; s += dirs[k])
+    for (int k = 0; k < ndirs; k++) {
+        int s = t;
+        for (int step = 0; step < 7; step++) {
+            s += dirs[k];
+            if (p->squares[s] == 7) break;
             if (p->squares[s] == code) see_add(l, value);
+        }
+    }
 }
 
 // side 1 collects white pieces with positive values, -1 black ones with negative values.

@@ -94,8 +94,9 @@ int t_mv_k_b(Position *p, int a, int b)
 // Chess960 castling of king K to g and rook R to r, all on one back rank: every
 // square on either way is empty apart from K and R themselves, and no square the
 // king crosses or lands on is attacked while the rook is lifted off (a rook
-// left standing could shield a square that it uncovers by castling). The caller
-// has checked the rights, the rook on R, and that the king is not in check.
+// left standing could shield a square that it uncovers by castling, the king's
+// own square too when the king does not move). The caller has checked the
+// rights, the rook on R, and that the king is not in check.
 static int castle960_ok(Position *p, int K, int R, int g, int r, int white)
 {
     int *sq = p->squares;
@@ -111,7 +112,7 @@ static int castle960_ok(Position *p, int K, int R, int g, int r, int white)
     sq[R] = 0;
     int ok = 1;
     for (int x = lo; x <= hi && ok; x++)
-        if (x != K && (white ? attack_w(p, x) : attack_b(p, x))) ok = 0;
+        if (white ? attack_w(p, x) : attack_b(p, x)) ok = 0;
     sq[R] = rook;
     return ok;
 }

@@ -24,6 +24,7 @@ int PONDER_STOP = 0;
 uint64_t bkup_time = 0;
 int DEBUG = 0;
 int64_t calctime = 15000;
+int stop_at_input_end = 0;
 
 // ---- observation variables -----------------------------------------------------------
 uint64_t inc_totalmoves = 0;
@@ -54,6 +55,11 @@ static int poll_one_line(uint32_t now)
     if (!bioskey()) return 0;
     char line[256];
     int n = input_poll_line(line, sizeof line);
+    if (n < 0 && stop_at_input_end) {
+        // nobody is left to send "stop" to a search that only a stop can end
+        stop_clock();
+        return 1;
+    }
     if (n <= 0) return 0;       // no whole line yet, or end of input
     char *nl = strchr(line, '\n');
     if (nl) *nl = 0;

@@ -9,6 +9,7 @@ static MoveList root_list;  // the root's own list, apart from the per-ply lists
 int root(Position *p, int alpha, int beta, int d)
 {
     if (d > 64) d = 64;
+    if (d < 0) d = 0;
     pv_length[ply] = ply;
     if (checknodes < 0) {
         if (clock_check(20)) return alpha;

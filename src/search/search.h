@@ -23,6 +23,7 @@ extern int ponder_mode;           // UCI Ponder setting
 extern int PONDER_STOP;           // stop arrived while ponder_mode was set
 extern uint64_t bkup_time;        // budget granted on ponderhit
 extern int DEBUG;                 // the UCI debug switch
+extern int stop_at_input_end;     // 1 while a search runs that only "stop" can end (analysis, go infinite): the end of input stops it
 extern int64_t calctime;          // thinking time per move in ms (console "st", UCI "go")
 extern uint64_t inc_totalmoves;   // moves made in this search ("nodes")
 extern uint64_t inc_qnodes;       // quiescence nodes since the last full-width node

@@ -141,3 +141,20 @@ TEST(Console, ClearUsesTheTerminalEscape)
 }
 
 }  // namespace
+
+namespace {
+
+// An analysis ends only on "stop"; once input has ended nobody can send it, so
+// the end of input ends the analysis and then the program, instead of a hang.
+TEST(Console, AnalysisEndsWithTheInput)
+{
+    TempDir dir;
+    EngineProcess e(dir.path);
+    e.send("analyze");
+    close(e.to_engine);
+    e.to_engine = -1;
+    EXPECT_EQ(e.wait_exit(10000), 0);
+    EXPECT_NE(e.seen.find(" D.   Time    Score  Best line\n"), std::string::npos) << e.seen;
+}
+
+}  // namespace

@@ -298,4 +298,39 @@ TEST(DiagConsole, StartPositionListings)
     EXPECT_NE(out.find(expected), std::string::npos) << out;
 }
 
+// After a move and the engine's reply the stack lists both, each with the key
+// after it; the last key is the position's own.
+TEST(DiagConsole, StackAfterAMoveAndTheReply)
+{
+    engine_setup();
+    Position p;
+    load(&p, START);
+    uint64_t k0 = p.hash_key;
+    MoveList list;
+    int n = makemovelist(&p, list);
+    for (int i = 0; i < n; i++)
+        if (list[i].from == 85 && list[i].to == 65) domove(list[i], &p);
+    sethash(&p);
+    uint64_t k1 = p.hash_key;
+
+    TempDir dir;
+    EngineProcess e(dir.path);
+    ASSERT_NE(e.read_until("\nvemo: "), "");
+    e.send("sd 2");
+    ASSERT_NE(e.read_until("\nvemo: "), "");
+    e.send("e2e4");
+    ASSERT_NE(e.read_until("\nvemo: ", 60000), "");
+    e.send("stack");
+    std::string out = e.read_until("\nvemo: ");
+    e.send("quit");
+    const std::string head = "\ncurrent key: ";
+    ASSERT_EQ(out.rfind(head, 0), 0u) << out;
+    std::string current = out.substr(head.size(), out.find('\n', head.size()) - head.size());
+    const std::string entries = "\n\n[0 i.p.], hashkey: " + key_text(k0) + "\n[1 e2e4], hashkey: " + key_text(k1) + "\n[2 ";
+    EXPECT_EQ(out.find(entries), head.size() + current.size()) << out;
+    size_t last = out.find("], hashkey: ", out.find("\n[2 "));
+    EXPECT_EQ(out.substr(last), "], hashkey: " + current + "\n\nvemo: ") << out;
+    EXPECT_EQ(out.find("\n[3 "), std::string::npos) << out;
+}
+
 }  // namespace

@@ -14,7 +14,7 @@ TEST(SeeTest, WorkedPositions)
         // White pawn e2 (1) under a knight on e4 (3). White: rook e7 through the
         // knight (5), king e1 (6). Black: pawn d3 (-1), bishop a6 behind it (-3).
         {"7k/4R3/b7/8/4N3/3p4/4P3/4K3 w - - 0 1", 2, "1 + (-1+5) + (-3+6) - 6"},
-        {"7k/4R3/8/8/4N3/3p4/4P3/4K3 w - - 0 1", -1, "without the bishop: 1 + (-1+5) - 6"},
+        {"7k/4R3/8/8/4N3/3p4/4P3/4K3 w - - 0 1", 5, "without the bishop: 1 + (-1+5) + (0+6) - 6"},
         {"7k/4R3/b7/8/4N3/8/4P3/4K3 w - - 0 1", 3, "bishop alone: 1 + (-3+5) + (0+6) - 6"},
         {"7k/4R3/8/8/4N3/4p3/4P3/4K3 w - - 0 1", 1, "a pawn in front attacks nothing: 1 + 0 > 0"},
         // Black knight e2 (-3), e4 empty (0).

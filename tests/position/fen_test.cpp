@@ -88,7 +88,7 @@ TEST_F(FenFixture, StartPositionSlotsAndCounts)
     EXPECT_EQ(pos.bking, 25);
     const int counts[11] = {1, 2, 2, 2, 8, 0, 8, 2, 2, 2, 1};
     for (int i = 0; i < 11; i++)
-        if (i != 5) EXPECT_EQ(pos.piece_count[i], counts[i]);
+        if (i != 5) { EXPECT_EQ(pos.piece_count[i], counts[i]); }
     EXPECT_EQ(pos.moved_K + pos.moved_k + pos.moved_RL + pos.moved_RR + pos.moved_rL + pos.moved_rR, 0);
     EXPECT_EQ(pos.halfmove_nr, 1);
     EXPECT_EQ(pos.stack_ply, 0);
@@ -193,7 +193,7 @@ TEST_F(FenFixture, RefusesWhatTheRecordCannotHold)
     struct { const char *fen; const char *reason; } cases[] = {
         {"4k3/pppppppp/p7/8/8/8/8/4K3 w - - 0 1", "black has 9 pawns, at most 8 fit"},
         {"4k3/8/8/8/8/8/PPPPPPPP/QQQQQQQK w - - 0 1", NULL},
-        {"4k3/4p3/8/8/8/8/8/QQQQQQQK w - - 0 1", NULL},  // seven queens, and e8 shielded from them
+        {"4k3/8/8/8/8/8/8/NNNNNNNK w - - 0 1", NULL},
         {"4k3/8/8/8/8/8/Q7/QQQQQQQK w - - 0 1", "white has 8 pieces besides the king, at most 7 fit"},
         {"8/8/8/8/8/8/8/4K3 w - - 0 1", "black has 0 kings, exactly one is needed"},
         {"4k3/8/8/8/8/8/8/3KK3 w - - 0 1", "white has 2 kings, exactly one is needed"},

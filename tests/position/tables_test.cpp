@@ -50,7 +50,9 @@ TEST_F(TablesTest, SourceTableSamples)
                          white_rook, white_queen, white_king_middlegame, white_king_endgame};
     for (int t = 0; t < 8; t++)
         for (int s = 0; s < 120; s++)
-            if (!playing(s)) EXPECT_EQ(all[t][s], 0) << "table " << t << " border square " << s;
+            if (!playing(s)) {
+                EXPECT_EQ(all[t][s], 0) << "table " << t << " border square " << s;
+            }
 }
 
 TEST_F(TablesTest, ReflectSquare)
@@ -90,7 +92,9 @@ TEST_F(TablesTest, DerivedTablesShape)
             SCOPED_TRACE(testing::Message() << "piece " << k << " square " << s);
             EXPECT_EQ(square_value[7 + k][s], white_rows[k - 1][s]);
             EXPECT_EQ(square_value[7 - k][s], white_rows[k - 1][reflect_square(s)]);
-            if (!playing(s)) EXPECT_EQ(square_value[7 - k][s], 0);
+            if (!playing(s)) {
+                EXPECT_EQ(square_value[7 - k][s], 0);
+            }
         }
     }
     EXPECT_EQ(memcmp(square_value, square_movesort, sizeof square_value), 0);

@@ -69,14 +69,14 @@ TEST_F(Search, MateScores)
     const Case cases[] = {
         {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1, 9999998, "a1a8"},
         {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 3, 9999998, "a1a8"},
-        {"k7/8/2K5/8/8/8/8/7R w - - 0 1", 3, 9999996, "c6b6"},
+        {"k7/8/2K5/8/8/8/8/7R w - - 0 1", 3, 9999996, nullptr},  // Kb6 and Kc7 both mate next
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fen);
         load(&pos, c.fen);
         FixedDepthResult r = search_fixed_depth(&pos, c.depth);
         EXPECT_EQ(r.score, c.score);
-        EXPECT_EQ(std::string(r.line).substr(0, 4), c.first) << r.line;
+        if (c.first) EXPECT_EQ(std::string(r.line).substr(0, 4), c.first) << r.line;
     }
     load(&pos, "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
     search_fixed_depth(&pos, 1);

@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
-#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <fstream>
@@ -18,7 +17,6 @@ void engine_setup()
     static bool done = false;
     if (done) return;
     done = true;
-    UCI_Chess960 = 0;
     set_default_piece_values();
     Position p;
     init(&p);
@@ -153,14 +151,7 @@ std::string EngineProcess::read_until(const std::string &needle, int timeout_ms)
 int EngineProcess::wait_exit(int timeout_ms)
 {
     if (pid <= 0) return -1;
-    // Counted on the clock: once the engine has closed its output, the poll
-    // returns at once, and counting polls would end the wait in a few ms.
-    struct timespec t0;
-    clock_gettime(CLOCK_MONOTONIC, &t0);
-    for (;;) {
-        struct timespec t;
-        clock_gettime(CLOCK_MONOTONIC, &t);
-        long long waited = (t.tv_sec - t0.tv_sec) * 1000LL + (t.tv_nsec - t0.tv_nsec) / 1000000;
+    for (int waited = 0;; waited += 10) {
         while (read_some(from_engine, seen, 0)) {}
         int status;
         pid_t r = waitpid(pid, &status, WNOHANG);
@@ -170,7 +161,8 @@ int EngineProcess::wait_exit(int timeout_ms)
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
         if (waited >= timeout_ms) return -1;
-        if (!read_some(from_engine, seen, 10)) usleep(1000);
+        // at end of output poll() answers at once, so pace the loop ourselves
+        if (!read_some(from_engine, seen, 10)) usleep(10000);
     }
 }
 

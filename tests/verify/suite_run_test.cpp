@@ -156,6 +156,35 @@ TEST_F(SuiteRunner, LongLineComesInPieces)
     EXPECT_EQ(r.out.find("Perft (3)"), std::string::npos);
 }
 
+// Lines no suite should hold still end in a summary: blank and one-letter
+// lines, the console's own word in front, a run of separators over several
+// reads, a DOS line end, a NUL inside a line, a count too large for 64 bits,
+// and a last line without its end. A line with only a D2 field tests depth 1
+// against the never-matching count.
+TEST_F(SuiteRunner, HostileLines)
+{
+    const std::string mate = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3";
+    std::string suite = "\n";
+    suite += "s\n";
+    suite += "setboard " + std::string(START) + " ;D2 400\n";
+    suite += std::string(600, ';') + "\n";
+    suite += std::string(START) + " ;D1 20\r\n";
+    suite += "8/8/8/8/8/8/8/K6k w - - ;D1 3 ;D2 9";
+    suite += '\0';
+    suite += " ;D3 999\n";
+    suite += mate + " ;D9 99999999999999999999999\n";
+    suite += std::string(START) + " ;D2 400";
+    SuiteRun r = run_suite(&pos, {{"perftsuite.epd", suite}});
+    EXPECT_NE(r.out.find(summary(10, 4, 11)), std::string::npos) << r.out;
+    size_t refused = 0;
+    for (size_t at = r.out.find("fen refused"); at != std::string::npos; at = r.out.find("fen refused", at + 1))
+        refused++;
+    EXPECT_EQ(refused, 5u) << r.out;
+    EXPECT_NE(r.out.find("\nPerft (9): 0 nodes, Time # s, [200376420520689663], FALSE"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("[999]"), std::string::npos) << r.out;  // the field after the NUL is not seen
+    EXPECT_NE(r.log.find(log_summary(10, 4, 11)), std::string::npos) << r.log;
+}
+
 TEST_F(SuiteRunner, FileFailures)
 {
     SuiteRun missing = run_suite(&pos, {});

@@ -1,0 +1,269 @@
+// The UCI command loop as a host sees it: the built program in a fresh folder,
+// "uci" and a script on standard input, the answers compared exactly.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <string>
+#include <vector>
+#include "io/io.h"
+#include "support/support.h"
+#include "uci/uci.h"
+
+namespace {
+
+typedef std::map<std::string, std::string> Files;
+
+const char GREETING[] =
+    "\nVEMO-Quillet Chess Engine\nhave fun\n"
+    "id name Vemo 0.0380\n"
+    "id author Tolmar\n"
+    "option name useInternalOpeningBook type check default false\n"
+    "option name ponder type check default true\n"
+    "option name Quiescent Search type check default true\n"
+    "option name Logging type check default true\n"
+    "option name NullMove Reduction type spin default 2 min 0 max 4\n"
+    "option name Research Value type spin default 50 min 0 max 150\n"
+    "option name UCI_Chess960 type check default false\n"
+    "uciok\n";
+
+// What the program answered after "uciok" to the script.
+std::string answers(const std::string &script, const TempDir &dir)
+{
+    std::string out = run_vemo("uci\n" + script, dir.path);
+    size_t at = out.find("uciok\n");
+    return at == std::string::npos ? "<no uciok>\n" + out : out.substr(at + 6);
+}
+
+std::string answers(const std::string &script)
+{
+    TempDir dir;
+    return answers(script, dir);
+}
+
+// The log after the start-up report and the console's "uci" record.
+std::string uci_log(const TempDir &dir)
+{
+    std::string log = dir.read("Vemo.log");
+    size_t at = log.find("\nvemo: uci");
+    return at == std::string::npos ? "<no uci record>\n" + log : log.substr(at + 10);
+}
+
+// wait_exit can give up at once when the pipe closes a moment before the
+// process can be reaped; ask again until a real deadline.
+int exit_status(EngineProcess &e, int timeout_ms = 5000)
+{
+    for (int waited = 0; waited < timeout_ms; waited += 20) {
+        int r = e.wait_exit(20);
+        if (r >= 0) return r;
+        usleep(20000);
+    }
+    return -1;
+}
+
+std::string square(int sq) { return {char('a' + sq % 10 - 1), char('0' + 10 - sq / 10)}; }
+
+// The "moves" listing of the position reached from `fen` by `moves`, worked
+// out in-process with the engine's own generator.
+std::string listing(const char *fen, const std::vector<const char *> &moves = {}, int chess960 = 0)
+{
+    UCI_Chess960 = chess960;
+    Position p;
+    load(&p, fen);
+    for (const char *m : moves) {
+        int i = scan_input(m, &p);
+        EXPECT_GE(i, 0) << m;
+        if (i >= 0) domove(list2[i], &p);
+    }
+    Move list[256];
+    int n = makemovelist(&p, list);
+    std::string s = "\n" + std::to_string(n) + " legal moves:\n";
+    for (int i = 0; i < n; i++) s += square(list[i].from) + square(list[i].to) + "\n";
+    UCI_Chess960 = 0;
+    return s;
+}
+
+TEST(UciLoop, Greeting)
+{
+    TempDir dir;
+    std::string out = run_vemo("uci\n", dir.path);
+    size_t at = out.find("\nvemo: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.substr(at + 7), GREETING);
+}
+
+TEST(UciLoop, SimpleCommandsAndWordsThatAreNoCommand)
+{
+    EXPECT_EQ(answers("isready\n\n   \ndebug\ndebug on\nisready\nquit\nisready\n"), "readyok\nreadyok\n");
+    // tried as moves: a legal move is not played, anything else is illegal
+    EXPECT_EQ(answers("stop\nponderhit\nuci\nIsready\ne2e4\ne2e5\nmoves\n"),
+              "\nIllegal move: stop\nIllegal move: ponderhit\nIllegal move: uci\nIllegal move: Isready"
+              "\not yet implemented\n\nIllegal move: e2e5" + listing(start_fen));
+    // end of input ends UCI mode and the program
+    TempDir dir;
+    EngineProcess e(dir.path);
+    e.send("uci");
+    e.send("isready");
+    close(e.to_engine);
+    e.to_engine = -1;
+    EXPECT_EQ(exit_status(e), 0);
+}
+
+TEST(UciLoop, SetOption)
+{
+    struct Case { const char *line, *answer; };
+    const Case cases[] = {
+        {"setoption name UCI_Chess960 value true", "UCI_Chess960\narg2: value\narg3: true\narg4: \narg5: \nChess 960\nok 960\n"},
+        {"setoption name UCI_Chess960 value false", "UCI_Chess960\narg2: value\narg3: false\narg4: \narg5: \nChess 960\n"},
+        {"setoption name Logging value false", "Logging\narg2: value\narg3: false\narg4: \narg5: \nok logging\n"},
+        {"setoption name NullMove Reduction value 5", "NullMove\narg2: Reduction\narg3: value\narg4: 5\narg5: \n\nk: 5\n"},
+        {"setoption name NullMove Reduction value 6", "NullMove\narg2: Reduction\narg3: value\narg4: 6\narg5: \n\nk: 6\n"},
+        {"setoption name NullMove Reduction value -1", "NullMove\narg2: Reduction\narg3: value\narg4: -1\narg5: \n\nk: -1\n"},
+        {"setoption name Research Value value 150", "Research\narg2: Value\narg3: value\narg4: 150\narg5: \n\nk: 150\n"},
+        {"setoption name Research Value value 99999999999", "Research\narg2: Value\narg3: value\narg4: 99999999999\narg5: \n\nk: 2147483647\n"},
+        {"setoption name Research Value value", "Research\narg2: Value\narg3: value\narg4: \narg5: \n\nk: 0\n"},
+        {"setoption name Quiescent Search value false", "Quiescent\narg2: Search\narg3: value\narg4: false\narg5: \n"},
+        {"setoption name Ponder value false", "Ponder\narg2: value\narg3: false\narg4: \narg5: \n"},
+        {"setoption name ponder value false", "ponder\narg2: value\narg3: false\narg4: \narg5: \n"},
+        {"setoption name OwnBook value true", "OwnBook\narg2: value\narg3: true\narg4: \narg5: \n"},
+        {"setoption", "\narg2: \narg3: \narg4: \narg5: \n"},
+        {"setoption name a b c d e f g", "a\narg2: b\narg3: c\narg4: d\narg5: e\n"},
+        {"setoption  name   Style   value x\t", "Style\narg2: value\narg3: x\narg4: \narg5: \n"},
+    };
+    std::string script, want;
+    for (const Case &c : cases) {
+        script += std::string(c.line) + "\n";
+        want += std::string("\narg1: ") + c.answer;
+    }
+    EXPECT_EQ(answers(script), want);
+}
+
+TEST(UciLoop, PositionStartposAndMoves)
+{
+    EXPECT_EQ(answers("position startpos moves e2e4 e7e5\nmoves\n"), listing(start_fen, {"e2e4", "e7e5"}));
+    // an illegal move is reported and skipped, the rest is played
+    EXPECT_EQ(answers("position startpos moves e2e5 e2e4\nmoves\n"),
+              "\nIllegal move: e2e5" + listing(start_fen, {"e2e4"}));
+    // "position startpos" alone, and "new" and "ucinewgame", give the start position again
+    EXPECT_EQ(answers("position startpos moves e2e4\nposition startpos\nmoves\n"
+                      "position startpos moves d2d4\nnew\nmoves\nposition startpos moves c2c4\nucinewgame\nmoves\n"),
+              listing(start_fen) + listing(start_fen) + listing(start_fen));
+    // two blanks make an empty move text
+    EXPECT_EQ(answers("position startpos moves e2e4  e7e5\nmoves\n"),
+              "\nIllegal move: " + listing(start_fen, {"e2e4", "e7e5"}));
+    // promotions with their letter; castling king to target square
+    EXPECT_EQ(answers("position startpos moves e2e4 d7d5 e4d5 c7c6 d5c6 g8f6 c6b7 e7e6 b7a8n f8e7 g1f3 e8g8 "
+                      "f1e2 b8c6\nmoves\n"),
+              listing(start_fen, {"e2e4", "d7d5", "e4d5", "c7c6", "d5c6", "g8f6", "c6b7", "e7e6", "b7a8n", "f8e7",
+                                  "g1f3", "e8g8", "f1e2", "b8c6"}));
+    // other spacing after "position" changes nothing
+    EXPECT_EQ(answers("position startpos moves e2e4\nposition  startpos\nmoves\n"), listing(start_fen, {"e2e4"}));
+}
+
+TEST(UciLoop, PositionFen)
+{
+    const char *fen = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+    EXPECT_EQ(answers(std::string("position fen ") + fen + "\nmoves\n"), listing(fen));
+    EXPECT_EQ(answers(std::string("position fen ") + fen + " moves e1g1 e8c8\nmoves\n"),
+              listing(fen, {"e1g1", "e8c8"}));
+    // a rejected FEN leaves the previous position and plays none of its moves
+    std::string out = answers("position startpos moves e2e4\nposition fen 8/8/8/8/8/8/8/8 w - - moves e7e5\nmoves\n");
+    EXPECT_EQ(out, "info string position refused, the previous one stays: white has 0 kings, exactly one is needed\n" +
+                       listing(start_fen, {"e2e4"}));
+    out = answers("position fen\nmoves\n");
+    EXPECT_EQ(out.rfind("info string position refused, the previous one stays: ", 0), 0u) << out;
+}
+
+TEST(UciLoop, Chess960CastlingIsKingToRook)
+{
+    const char *fen = "r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1";
+    std::string out = answers(std::string("setoption name UCI_Chess960 value true\nposition fen ") + fen +
+                              "\nmoves\nposition fen " + fen + " moves e1h1 e8a8\nmoves\nposition fen " + fen +
+                              " moves e1g1\n");
+    std::string want = "\narg1: UCI_Chess960\narg2: value\narg3: true\narg4: \narg5: \nChess 960\nok 960\n" +
+                       listing(fen, {}, 1) + listing(fen, {"e1h1", "e8a8"}, 1) + "\nIllegal move: e1g1";
+    EXPECT_EQ(out, want);
+    EXPECT_NE(listing(fen, {}, 1).find("e1h1\n"), std::string::npos);
+}
+
+TEST(UciLoop, MovesWithoutANewlineAtTheEndOfInputAreNotPlayed)
+{
+    EXPECT_EQ(answers("position startpos moves e2e4\nmoves\nposition startpos moves d2d4"), listing(start_fen, {"e2e4"}));
+}
+
+// A host sends the whole game with every "position"; a long game must be read
+// whole and played up to the undo stack's limit.
+TEST(UciLoop, LongGamesAreReadWhole)
+{
+    std::string shuffle;
+    for (int i = 0; i < 1500; i++) shuffle += " g1f3 g8f6 f3g1 f6g8";  // 6000 half-moves
+    TempDir dir;
+    std::string out = answers("position startpos moves" + shuffle + " e2e4\nmoves\n", dir);
+    EXPECT_EQ(out, listing(start_fen, {"e2e4"}));
+    EXPECT_NE(uci_log(dir).find("\nfen: rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 3001\n"),
+              std::string::npos);
+
+    std::string longer;
+    for (int i = 0; i < 3100; i++) longer += " g1f3 g8f6 f3g1 f6g8";  // 12400 half-moves
+    out = answers("position startpos moves" + longer + " e2e4\nmoves\nisready\n", dir);
+    EXPECT_EQ(out, "info string game longer than " + std::to_string(GAME_PLY_LIMIT) +
+                       " half-moves: the remaining moves are not played\n" + listing(start_fen) + "readyok\n");
+}
+
+TEST(UciLoop, StackValAndDisp)
+{
+    std::string out = answers("position startpos moves e2e4 e7e5\nstack\n");
+    EXPECT_EQ(out, "fuer Debug-Zwecke\n"
+                   "\nvon: 0 nach: 0 [1 -]\nzug_nr: 3"
+                   "\nvon: 85 nach: 65 [2 e2-e4]\nzug_nr: 3"
+                   "\nvon: 35 nach: 55 [3 e7-e5]\nzug_nr: 3"
+                   "\nvon: 0 nach: 0 [4 e5-e5]\nzug_nr: 3");  // square 0 keeps the last text
+
+    out = answers("val\n");
+    ASSERT_EQ(out.substr(0, 7), "\n\nk: 1\n");
+    size_t tables = 0, rows = 0;
+    for (size_t at = out.find("\nk: "); at != std::string::npos; at = out.find("\nk: ", at + 1)) tables++;
+    for (size_t at = out.find("\n\n8   "); at != std::string::npos; at = out.find("\n\n8   ", at + 1)) rows++;
+    EXPECT_EQ(tables, 13u);
+    EXPECT_EQ(rows, 13u);
+    const std::string tail = "\n\n     a  b  c  d  e  f  g  h \n\n    ";
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+    // table 8 is the white pawn's: rank 8 ... 1 of square_value row 8
+    engine_setup();
+    std::string pawn_rank2 = "\n\n2   ";
+    for (int s = 81; s <= 88; s++) {
+        char cell[8];
+        snprintf(cell, sizeof cell, "%3d", square_value[8][s]);
+        pawn_rank2 += cell;
+    }
+    EXPECT_NE(out.find("\nk: 8"), std::string::npos);
+    EXPECT_NE(out.find(pawn_rank2, out.find("\nk: 8")), std::string::npos);
+
+    out = answers("position startpos moves e2e4\ndisp\n");
+    EXPECT_EQ(out.substr(0, 30), "\n\n 8   r  n  b  q  k  b  n  r ");
+    EXPECT_NE(out.find("\nmove: 1, turn: black\ncastling: KQkq, ep-file: e3\n\n"), std::string::npos) << out;
+}
+
+TEST(UciLog, ReceivedLinesAndPositions)
+{
+    TempDir dir;
+    answers("isready\n\n   \nposition startpos\nposition startpos moves e2e4\nposition fen 8/8/8/8/8/8/8/K6k w - - "
+            "moves a1a2\nstack\nquit\n",
+            dir);
+    std::string board =
+        "\n\n8   {r}{n}{b}{q}{k}{b}{n}{r}\n\n7   {p}{p}{p}{p}{p}{p}{p}{p}"
+        "\n\n6    .  .  .  .  .  .  .  . \n\n5    .  .  .  .  .  .  .  . "
+        "\n\n4    .  .  .  . [P] .  .  . \n\n3    .  .  .  .  .  .  .  . "
+        "\n\n2   [P][P][P][P] . [P][P][P]\n\n1   [R][N][B][Q][K][B][N][R]"
+        "\n\n     a  b  c  d  e  f  g  h \n\n";
+    EXPECT_EQ(uci_log(dir),
+              ">>> RECEIVED FROM GUI >>> isready\n"
+              ">>> RECEIVED FROM GUI >>>    \n"
+              ">>> RECEIVED FROM GUI >>> position startpos\n"
+              ">>> RECEIVED FROM GUI >>> position startpos moves e2e4\n" +
+                  board + "\nfen: rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1\n"
+                  ">>> RECEIVED FROM GUI >>> position fen 8/8/8/8/8/8/8/K6k w - - moves a1a2\n"
+                  ">>> RECEIVED FROM GUI >>> stack\n"
+                  "stack\nvon: 0 nach: 0 [1 a2-a2]\nzug_nr: 2\nvon: 91 nach: 81 [2 a1-a2]\nzug_nr: 2\nvon: 0 nach: 0 [3 a2-a2]\nzug_nr: 2"
+                  ">>> RECEIVED FROM GUI >>> quit\n");
+}
+
+}  // namespace
