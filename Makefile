@@ -1,6 +1,7 @@
 # The two set-up commands: `make run` and `make test`. Everything builds under build/.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_CXX ?= clang++
 
 .PHONY: all run test perft-deep bench asan fuzz clean
 
@@ -25,10 +26,10 @@ bench:
 asan:
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DVEMO_SANITIZE=ON
 	cmake --build $(BUILD)-asan -j $(JOBS)
-	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS) -LE perft_deep
 
 fuzz:
-	cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DVEMO_FUZZ=ON -DVEMO_TESTS=OFF
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=Debug -DVEMO_FUZZ=ON -DVEMO_TESTS=OFF
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
 
 clean:

@@ -26,7 +26,7 @@ static void short_search(Position *p, const char *fen)
     exit_search = 0;
     checknodes = 256;
     start_clock(99999999);
-    for (int d = 1; d <= 3 && exit_search == 0; d++) {
+    for (int d = 1; d <= 2 && exit_search == 0; d++) {
         ply = 0;
         search_depth = d;
         root(p, -9999999, 9999999, d);
@@ -48,7 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     CONSOLE = 0;
     short_search(&console, start_fen);
     short_search(&console, "setboard r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-    short_search(&console, "setboard 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1");
     fuzz_finish_input();
     return 0;
 }

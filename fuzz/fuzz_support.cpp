@@ -117,6 +117,7 @@ static void reset_globals()
     bkup_time = 0;
     DEBUG = 0;
     calctime = 15000;
+    stop_at_input_end = 0;
     inc_totalmoves = inc_qnodes = 0;
     null_move_calls = null_move_cutoffs = beta_one = beta_not_one = 0;
     sel_depth = ALPHA_VAL = alpha_value = 0;

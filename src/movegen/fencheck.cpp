@@ -20,12 +20,14 @@ const char *fen_refusal(const char *text)
     memcpy(scratch.squares, board, sizeof scratch.squares);
     fenread(&scratch, text);
 
-    int pawns[2] = {0, 0}, others[2] = {0, 0}, king_count[2] = {0, 0};
+    int pawns[2] = {0, 0}, others[2] = {0, 0}, king_count[2] = {0, 0}, back_rank_pawn = 0;
     for (int sq = 21; sq <= 98; sq++) {
         int c = scratch.squares[sq];
         if (c == 0 || c == 7) continue;
         int side = c > 0 ? 0 : 1;
         int kind = c > 0 ? c : -c;
+        // a pawn there would step off the board's ranks (a double step from rank 1)
+        if (kind == 1 && (sq <= 28 || sq >= 91)) back_rank_pawn = sq;
         if (kind == 1) pawns[side]++;
         else if (kind == 6) king_count[side]++;
         else others[side]++;
@@ -37,6 +39,10 @@ const char *fen_refusal(const char *text)
         if (king_count[side] != 1) {
             snprintf(reason, sizeof reason, "%s has %d kings, exactly one is needed", names[side], king_count[side]);
             result = reason;
+        } else if (scratch.squares[side == 0 ? scratch.wking : scratch.bking] != (side == 0 ? 6 : -6)) {
+            // the placement put a later piece on the king's square
+            snprintf(reason, sizeof reason, "the %s king is overwritten by a later piece", names[side]);
+            result = reason;
         } else if (pawns[side] > 8) {
             snprintf(reason, sizeof reason, "%s has %d pawns, at most 8 fit", names[side], pawns[side]);
             result = reason;
@@ -44,6 +50,11 @@ const char *fen_refusal(const char *text)
             snprintf(reason, sizeof reason, "%s has %d pieces besides the king, at most 7 fit", names[side], others[side]);
             result = reason;
         }
+    }
+    if (!result && back_rank_pawn) {
+        snprintf(reason, sizeof reason, "a pawn on %c%d, no pawn can stand on rank 1 or 8",
+                 file_coord[back_rank_pawn % 10 - 1], 10 - back_rank_pawn / 10);
+        result = reason;
     }
     if (!result) {
         int attacked = scratch.color == 1 ? attack_b(&scratch, scratch.bking) : attack_w(&scratch, scratch.wking);

@@ -40,7 +40,7 @@ TEST_F(TextFixture, ListingMarksChecksMatesAndStalemates)
 {
     load(&pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     EXPECT_EQ(listing(), "\na3 a4 b3 b4 c3 c4 d3 d4 e3 e4 f3 f4 g3 g4 h3 h4 Nc3 Na3 Nh3 Nf3 \n");
-    load(&pos, "k7/8/1K6/8/8/8/7Q/8 w - - 0 1");
+    load(&pos, "k7/8/1K6/8/8/8/7Q/8 w - - 0 1");  // the queen off the long diagonal: black is not in check
     const std::string l = listing();
     EXPECT_NE(l.find(" Qh8# "), std::string::npos) << l;
     EXPECT_NE(l.find(" Qa2+ "), std::string::npos) << l;
@@ -109,5 +109,5 @@ TEST_F(TextFixture, ScanInput)
     int i = scan_input("e1h1", &pos);
     ASSERT_GE(i, 0);
     EXPECT_EQ(list2[i].kind, 2);
-    EXPECT_EQ(scan_input("e1g1", &pos), -1);
+    EXPECT_EQ(scan_input("e1g1", &pos), -1);  // two squares: no king move, and not castling here
 }

@@ -201,6 +201,12 @@ TEST_F(FenFixture, RefusesWhatTheRecordCannotHold)
         {"4k3/4R3/8/8/8/8/8/4K3 b - - 0 1", NULL},
         {"4k3/8/8/8/8/8/8/4K2r b - - 0 1", "white is in check but it is black's turn"},
         {start_fen, NULL},
+        // a later piece on a king's square leaves the king square stale
+        {"rnbqkbnrnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "the black king is overwritten by a later piece"},
+        {"K3k3/8/8/8/8/8/8K/RR w - - 0 1", "the white king is overwritten by a later piece"},
+        // a pawn on the first or last rank would make a double step off the ranks
+        {"4k3/8/8/8/8/8/8/4K1P1 w - - 0 1", "a pawn on g1, no pawn can stand on rank 1 or 8"},
+        {"p3k3/8/8/8/8/8/8/4K3 b - - 0 1", "a pawn on a8, no pawn can stand on rank 1 or 8"},
     };
     load(&pos, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
     for (const auto &c : cases) {
