@@ -301,3 +301,29 @@ TEST(UciGo, LogRecordsOfASearch)
 }
 
 }  // namespace
+
+namespace {
+
+// "go infinite" and "go mate" end only on "stop"; a host that has gone cannot
+// send it, so the end of input ends them (and then the program). A depth search
+// still runs to its depth after the input has ended.
+TEST(UciGo, EndOfInputEndsOnlySearchesThatNeedAStop)
+{
+    for (const char *go : {"go infinite", "go mate 3"}) {
+        SCOPED_TRACE(go);
+        UciHost host;
+        host.send(go);
+        close(host.engine.to_engine);
+        host.engine.to_engine = -1;
+        EXPECT_EQ(exit_status(host.engine, 10000), 0);
+        EXPECT_NE(host.engine.seen.find("\nbestmove "), std::string::npos);
+    }
+    UciHost host;
+    host.send("go depth 4");
+    close(host.engine.to_engine);
+    host.engine.to_engine = -1;
+    EXPECT_EQ(exit_status(host.engine, 20000), 0);
+    EXPECT_NE(host.engine.seen.find("\ninfo depth 4 "), std::string::npos) << host.engine.seen;
+}
+
+}  // namespace
