@@ -3,6 +3,7 @@
 // rating means searched earlier. Node counts depend on every number here and
 // on the exact way equal ratings come out of the sort.
 #include <assert.h>
+#include <string.h>
 #include "search/search.h"
 
 // [attacker code + 6][victim code + 6]; 0 unless an enemy piece is taken.
@@ -33,10 +34,16 @@ const int value_index[21] = {
 
 Move killer[KILLER_SIZE], killer2[KILLER_SIZE], mate_killer1[KILLER_SIZE], mate_killer2[KILLER_SIZE];
 
-static inline int same_squares(const Move *a, const Move *b)
+// A move's from and to squares as one number (the first two fields of the
+// record), so a killer match is one comparison. NO_MOVE matches nothing: no
+// move starts on square -1.
+static inline uint32_t squares_of(const Move *m)
 {
-    return a->from == b->from && a->to == b->to;
+    uint32_t k;
+    memcpy(&k, m, sizeof k);
+    return k;
 }
+static const uint32_t NO_MOVE = 0xffffffffu;
 
 // Square gain of the moving piece, capture credit and kind bonus, in 16 bits.
 static inline int16_t base_rating(const Position *p, const Move *m)
@@ -44,33 +51,54 @@ static inline int16_t base_rating(const Position *p, const Move *m)
     int c = p->squares[m->from];
     int x = p->squares[m->to];
     assert(c >= -6 && c <= 6 && m->kind >= 0 && m->kind <= 20);
-    int16_t v = (int16_t)(square_movesort[c + 7][m->to] - square_movesort[c + 7][m->from]);
+    const int *table = square_movesort[c + 7];
+    int16_t v = (int16_t)(table[m->to] - table[m->from]);
     if (x >= -6 && x <= 5) v = (int16_t)(v + qm_rate[c + 6][x + 6]);   // a king is never a victim
     v = (int16_t)(v + value_index[m->kind]);
     return v;
 }
 
+// Marks the from squares of the killers that rate_moves is looking for, so
+// that most moves are passed over with one lookup. A mark left from an earlier
+// call only sends a move to the exact comparisons.
+static uint32_t killer_mark[120];
+static uint32_t killer_stamp;
+
 void rate_moves(Position *p, Move *list, int n, int d)
 {
     // Killers exist for depths 0..65 only; outside that no move is a killer.
-    int here = d >= 0 && d < KILLER_SIZE;
-    int below = d > 2 && d - 2 < KILLER_SIZE;
+    const int here = d >= 0 && d < KILLER_SIZE;
+    const int below = d > 2 && d - 2 < KILLER_SIZE;
+    const uint32_t k1 = here ? squares_of(&killer[d]) : NO_MOVE;
+    const uint32_t k2 = here ? squares_of(&killer2[d]) : NO_MOVE;
+    const uint32_t m1 = here ? squares_of(&mate_killer1[d]) : NO_MOVE;
+    const uint32_t m2 = here ? squares_of(&mate_killer2[d]) : NO_MOVE;
+    const uint32_t e1 = below ? squares_of(&killer[d - 2]) : NO_MOVE;
+    const uint32_t e2 = below ? squares_of(&killer2[d - 2]) : NO_MOVE;
+    const uint32_t f1 = below ? squares_of(&mate_killer1[d - 2]) : NO_MOVE;
+    const uint32_t f2 = below ? squares_of(&mate_killer2[d - 2]) : NO_MOVE;
+    const uint32_t stamp = ++killer_stamp;
+    const uint32_t wanted[8] = {k1, k2, m1, m2, e1, e2, f1, f2};
+    for (int i = 0; i < 8; i++) {
+        const int from = (int16_t)(wanted[i] & 0xffff);  // the record's first field
+        if (wanted[i] != NO_MOVE && from >= 0 && from < 120) killer_mark[from] = stamp;
+    }
     for (int i = 0; i < n; i++) {
         Move *m = &list[i];
         int16_t v = base_rating(p, m);
-        if (here) {
-            if (same_squares(m, &killer[d])) v = (int16_t)(v + 90);
-            else if (same_squares(m, &killer2[d])) v = (int16_t)(v + 80);
-            if (same_squares(m, &mate_killer1[d])) v = (int16_t)(v + 670);
-            if (same_squares(m, &mate_killer2[d])) v = (int16_t)(v + 570);
-        }
-        // Killers from two plies nearer the leaves, for moves not already rated high.
-        if (below && v <= 359) {
-            int e = d - 2;
-            if (same_squares(m, &killer[e])) v = (int16_t)(v + 340);
-            else if (same_squares(m, &killer2[e])) v = (int16_t)(v + 345);
-            else if (same_squares(m, &mate_killer1[e])) v = (int16_t)(v + 650);
-            else if (same_squares(m, &mate_killer2[e])) v = (int16_t)(v + 550);
+        if (killer_mark[m->from] == stamp) {
+            const uint32_t s = squares_of(m);
+            if (s == k1) v = (int16_t)(v + 90);
+            else if (s == k2) v = (int16_t)(v + 80);
+            if (s == m1) v = (int16_t)(v + 670);
+            if (s == m2) v = (int16_t)(v + 570);
+            // Killers from two plies nearer the leaves, for moves not already rated high.
+            if (v <= 359) {
+                if (s == e1) v = (int16_t)(v + 340);
+                else if (s == e2) v = (int16_t)(v + 345);
+                else if (s == f1) v = (int16_t)(v + 650);
+                else if (s == f2) v = (int16_t)(v + 550);
+            }
         }
         m->value = v;
     }
@@ -83,16 +111,22 @@ void rate_moves_qs(Position *p, Move *list, int n, int ply_now)
 }
 
 // Shell's sort with halving gaps; equal values are never swapped, and the
-// search's node counts depend on the order this leaves them in.
+// search's node counts depend on the order this leaves them in. Each pass
+// carries entry i down past the larger entries before it: the same exchanges
+// as swapping neighbours one gap apart, with one store per step.
 void shellsort(Move *list, int n)
 {
     for (int gap = n / 2; gap > 0; gap /= 2)
-        for (int i = gap; i < n; i++)
-            for (int j = i - gap; j >= 0 && list[j].value > list[j + gap].value; j -= gap) {
-                Move t = list[j];
-                list[j] = list[j + gap];
-                list[j + gap] = t;
-            }
+        for (int i = gap; i < n; i++) {
+            const Move t = list[i];
+            int j = i - gap;
+            if (list[j].value <= t.value) continue;
+            do {
+                list[j + gap] = list[j];
+                j -= gap;
+            } while (j >= 0 && list[j].value > t.value);
+            list[j + gap] = t;
+        }
 }
 
 void clear_killers()
