@@ -127,3 +127,58 @@ void init_d_table()
                 ray_step[a * 99 + b] = (signed char)steps[k];
     }
 }
+
+// Does the piece standing on s attack square k? Only the piece's own reach
+// and the squares between count.
+static inline int piece_attacks(const int *sq, int s, int k)
+{
+    const int c = sq[s];
+    const int diff = k - s;
+    switch (c < 0 ? -c : c) {
+    case 1:
+        return c > 0 ? (diff == -9 || diff == -11) : (diff == 9 || diff == 11);
+    case 2:
+        return diff == 8 || diff == -8 || diff == 12 || diff == -12 || diff == 19 || diff == -19 ||
+               diff == 21 || diff == -21;
+    case 6:
+        return diff == 1 || diff == -1 || diff == 9 || diff == -9 || diff == 10 || diff == -10 ||
+               diff == 11 || diff == -11;
+    case 3: case 4: case 5: {
+        if (direction[s * 99 + k] == 0) return 0;
+        const int d = ray_step[s * 99 + k];
+        const bool diagonal = d == 9 || d == -9 || d == 11 || d == -11;
+        if ((c == 3 || c == -3) && !diagonal) return 0;
+        if ((c == 4 || c == -4) && diagonal) return 0;
+        int x = s + d;
+        while (sq[x] == 0) x += d;
+        return x == k;
+    }
+    }
+    return 0;
+}
+
+// Is k attacked along the line from k through the square v, by a slider of the
+// side `color` that is the first piece on that line?
+static inline int line_attack(const int *sq, int color, int v, int k)
+{
+    if (direction[k * 99 + v] == 0) return 0;
+    const int d = ray_step[k * 99 + v];
+    int x = k + d;
+    while (sq[x] == 0) x += d;
+    const int c = sq[x] * color;
+    if (c == 5) return 1;
+    return d == 9 || d == -9 || d == 11 || d == -11 ? c == 3 : c == 4;
+}
+
+int gives_check(Position *p, const Move *m)
+{
+    const int kind = m->kind;
+    if (kind >= 2 && kind <= 5) return imschach(p);  // castling: rare, test the whole board
+    const int *sq = p->squares;
+    const int mover = -p->color;
+    const int k = mover == 1 ? p->bking : p->wking;
+    if (piece_attacks(sq, m->to, k)) return 1;
+    if (line_attack(sq, mover, m->from, k)) return 1;
+    if (kind == 6) return line_attack(sq, mover, mover == 1 ? m->to + 10 : m->to - 10, k);
+    return 0;
+}

@@ -61,6 +61,12 @@ int attack_w(Position *p, int sq);        // 1 when a black piece attacks sq
 int attack_b(Position *p, int sq);        // 1 when a white piece attacks sq
 int imschach(Position *p);                // "in check": the side to move's king is attacked
 int direct(int a, int b);                 // direction entry of (a, b)
+// After make, whether move m gave check: the moved (or promoted) piece attacks
+// the enemy king, or a line to that king opened through a square the move
+// emptied. Equals imschach only when the side now to move was not attacked
+// before the move, as in every position reached by legal moves from a legal
+// one; castling is tested on the whole board.
+int gives_check(Position *p, const Move *m);
 int attack2(int a, int b);                // used only while building direction
 void init_d_table();                      // builds direction once at start-up
 

@@ -2,6 +2,8 @@
 #include "eval/eval.h"
 #include "search/search.h"
 
+int checks_by_move = 0;
+
 // Fail-hard negamax with a verified null move, check and mate-threat extensions
 // and killer ordering; its leaves go to the quiescence search.
 int alphabeta2(Position *p, int alpha, int beta, int depth, int permission)
@@ -59,7 +61,7 @@ int alphabeta2(Position *p, int alpha, int beta, int depth, int permission)
         Move m = list[i];
         int quiet = m.kind == 0 && m.captured == 0;
         domove(m, p);
-        int check = imschach(p) ? 1 : 0;
+        int check = (checks_by_move ? gives_check(p, &m) : imschach(p)) ? 1 : 0;
         if (check) quiet = 0;
         inc_totalmoves++;
         int v = -alphabeta2(p, -beta, -alpha, depth - 1 + check, quiet);

@@ -21,6 +21,10 @@ int root(Position *p, int alpha, int beta, int d)
         update_output = 262144;
     }
 
+    // With the side not to move safe here, every position below is reached by
+    // legal moves (or a pass by a side not in check), so a move gives check
+    // exactly when its own piece or a line it opened attacks the king.
+    checks_by_move = !(p->color == 1 ? attack_b(p, p->bking) : attack_w(p, p->wking));
     int n = makemovelist(p, root_list);
     if (n == 0) return imschach(p) ? ply - 9999999 : 0;
     if (n > 1) {

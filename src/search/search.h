@@ -84,5 +84,10 @@ int check_draw(Position *p);        // fifty-move rule or repetition
 
 // ---- qsearch.cpp / alphabeta.cpp / root.cpp ------------------------------------------------
 int qsearch(Position *p, int alpha, int beta, int qd);
+// 1 while the search below the running root call may learn "the move gave
+// check" from the move alone (gives_check): set by root when the side not to
+// move is not attacked there; 0 until then, so alphabeta2 called on its own
+// tests the whole board.
+extern int checks_by_move;
 int alphabeta2(Position *p, int alpha, int beta, int depth, int permission);
 int root(Position *p, int alpha, int beta, int d);
