@@ -18,10 +18,6 @@ template <int C> static inline int probe_pawn(Position *p, int a, int b)
 {
     return C == 1 ? t_mv_B_w(p, a, b) : t_mv_B_b(p, a, b);
 }
-template <int C> static inline int probe_king(Position *p, int a, int b)
-{
-    return C == 1 ? t_mv_k_w(p, a, b) : t_mv_k_b(p, a, b);
-}
 
 static inline Move make_move(int from, int to, int captured, int kind)
 {
@@ -65,12 +61,69 @@ static inline int slide(Position *p, Move *list, int n, int mode, int pin, int s
     return n;
 }
 
+// The enemy's bishops, rooks and queens of one position, with the lines they
+// move on, so that the king's squares are tested against these few pieces
+// instead of scanning eight rays from every square.
+struct Sliders {
+    int n;
+    int square[16];
+    int lines[16];  // 1 diagonal, 2 straight, 3 both
+};
+
+template <int C>
+static inline void find_sliders(const Position *p, Sliders *s)
+{
+    const int first = C == 1 ? SLOT_BLACK_PAWNS : SLOT_WHITE_PAWNS;
+    const int last = C == 1 ? SLOT_LAST : SLOT_BLACK_PAWNS - 1;
+    s->n = 0;
+    for (int slot = first; slot <= last; slot++) {
+        const int e = p->piece_list[slot];
+        if (e == 0) continue;
+        const int kind = -p->squares[e] * C;
+        if (kind < 3 || kind > 5) continue;
+        s->square[s->n] = e;
+        s->lines[s->n] = kind == 3 ? 1 : kind == 4 ? 2 : 3;
+        s->n++;
+    }
+}
+
+// Would the mover's king, lifted from K and standing on t, be attacked? The
+// same answer as the king move probe (or, with t = K, the attack test on the
+// king), read from the board as it stands.
+template <int C>
+static inline bool king_square_attacked(const Position *p, const Sliders *s, int K, int t)
+{
+    const int *sq = p->squares;
+    const int knight = -2 * C, pawn = -C, king = -6 * C;
+    if (sq[t - 12] == knight || sq[t - 19] == knight || sq[t - 21] == knight || sq[t - 8] == knight ||
+        sq[t + 12] == knight || sq[t + 19] == knight || sq[t + 21] == knight || sq[t + 8] == knight)
+        return true;
+    if (C == 1 ? (sq[t - 9] == pawn || sq[t - 11] == pawn) : (sq[t + 9] == pawn || sq[t + 11] == pawn))
+        return true;
+    if (sq[t + 1] == king || sq[t - 1] == king || sq[t + 10] == king || sq[t - 10] == king ||
+        sq[t + 9] == king || sq[t - 9] == king || sq[t + 11] == king || sq[t - 11] == king)
+        return true;
+    for (int i = 0; i < s->n; i++) {
+        const int e = s->square[i];
+        if (direction[t * 99 + e] == 0) continue;
+        const int d = ray_step[t * 99 + e];
+        const bool diagonal = d == 9 || d == -9 || d == 11 || d == -11;
+        if (!(s->lines[i] & (diagonal ? 1 : 2))) continue;
+        int x = t + d;
+        while (x != e && (sq[x] == 0 || x == K)) x += d;
+        if (x == e) return true;
+    }
+    return false;
+}
+
 template <int C>
 static int generate(Position *p, Move *list)
 {
     int *sq = p->squares;
     const int K = C == 1 ? p->wking : p->bking;
-    const int incheck = C == 1 ? attack_w(p, K) : attack_b(p, K);
+    Sliders sliders;
+    find_sliders<C>(p, &sliders);
+    const int incheck = king_square_attacked<C>(p, &sliders, K, K);
     const int back = C == 1 ? 90 : 20;  // the mover's back rank is back + 1 .. back + 8
     int n = 0;
 
@@ -82,10 +135,12 @@ static int generate(Position *p, Move *list)
         if (!UCI_Chess960) {
             if (K == back + 5) {
                 if (short_flag == 0 && sq[back + 7] == 0 && sq[back + 6] == 0 && sq[back + 8] == 4 * C &&
-                    !probe_king<C>(p, K, back + 6) && !probe_king<C>(p, K, back + 7))
+                    !king_square_attacked<C>(p, &sliders, K, back + 6) &&
+                    !king_square_attacked<C>(p, &sliders, K, back + 7))
                     list[n++] = make_move(K, back + 7, 0, C == 1 ? 2 : 4);
                 if (long_flag == 0 && sq[back + 2] == 0 && sq[back + 3] == 0 && sq[back + 4] == 0 &&
-                    sq[back + 1] == 4 * C && !probe_king<C>(p, K, back + 4) && !probe_king<C>(p, K, back + 3))
+                    sq[back + 1] == 4 * C && !king_square_attacked<C>(p, &sliders, K, back + 4) &&
+                    !king_square_attacked<C>(p, &sliders, K, back + 3))
                     list[n++] = make_move(K, back + 3, 0, C == 1 ? 3 : 5);
             }
         } else if (kings[side] == K) {
@@ -101,7 +156,7 @@ static int generate(Position *p, Move *list)
     for (int i = 0; i < 8; i++) {
         const int t = K + mv_k[i];
         const int c = sq[t];
-        if (empty_or_enemy<C>(c) && !probe_king<C>(p, K, t)) list[n++] = make_move(K, t, c, 0);
+        if (empty_or_enemy<C>(c) && !king_square_attacked<C>(p, &sliders, K, t)) list[n++] = make_move(K, t, c, 0);
     }
 
     // the other pieces, by slot
