@@ -8,6 +8,8 @@ int checks_by_move = 0;
 // and killer ordering; its leaves go to the quiescence search.
 int alphabeta2(Position *p, int alpha, int beta, int depth, int permission)
 {
+    const int known_check = check_hint;
+    check_hint = -1;
     update_output--;
     checknodes--;
     inc_qnodes = 0;
@@ -21,7 +23,11 @@ int alphabeta2(Position *p, int alpha, int beta, int depth, int permission)
     if (ply != 0 && check_draw(p)) return 0;
     sel_depth = search_depth;
 
-    if (depth < 1 || depth > 64) return QS_SEARCH == 1 ? qsearch(p, alpha, beta, 64) : evalnega(p);
+    if (depth < 1 || depth > 64) {
+        if (QS_SEARCH != 1) return evalnega(p);
+        check_hint = known_check;
+        return qsearch(p, alpha, beta, 64);
+    }
     // A line of checks keeps the depth from falling; the per-ply tables end at 63.
     if (ply > 63) return evalnega(p);
 
@@ -64,6 +70,7 @@ int alphabeta2(Position *p, int alpha, int beta, int depth, int permission)
         int check = (checks_by_move ? gives_check(p, &m) : imschach(p)) ? 1 : 0;
         if (check) quiet = 0;
         inc_totalmoves++;
+        check_hint = check;
         int v = -alphabeta2(p, -beta, -alpha, depth - 1 + check, quiet);
         undomove(p);
 

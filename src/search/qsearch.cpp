@@ -5,8 +5,12 @@
 // Captures only (all legal moves when in check), with a stand-pat value. The
 // captures are pseudo-legal and tested after make, and only when the moved piece
 // stood on a line with its own king.
+int check_hint = -1;
+
 int qsearch(Position *p, int alpha, int beta, int qd)
 {
+    const int known_check = check_hint;
+    check_hint = -1;
     checknodes_qs--;
     inc_qnodes++;
     pv_length[ply] = ply;
@@ -20,7 +24,7 @@ int qsearch(Position *p, int alpha, int beta, int qd)
     sel_depth = ply + search_depth;
 
     int stand = evalnega(p);
-    int in_check = imschach(p);
+    int in_check = known_check >= 0 ? known_check : imschach(p);
     if (stand + 700 < alpha) return stand;
     if (!in_check && stand >= beta) return stand;
     if (qd <= 0) return stand;
@@ -48,6 +52,7 @@ int qsearch(Position *p, int alpha, int beta, int qd)
             }
         }
         inc_totalmoves++;
+        if (checks_by_move) check_hint = gives_check(p, &m) ? 1 : 0;
         int v = -qsearch(p, -beta, -alpha, qd - 1);
         undomove(p);
 

@@ -40,8 +40,10 @@ int root(Position *p, int alpha, int beta, int d)
         currmove_number = number;
         legal_moves = n;
         domove(m, p);
-        if (imschach(p)) permission = 0;  // and for every later root move too
+        const int check = imschach(p) ? 1 : 0;
+        if (check) permission = 0;  // and for every later root move too
         inc_totalmoves++;
+        check_hint = check;
         int v = -alphabeta2(p, -beta, -alpha, d - 1, permission);
         undomove(p);
 

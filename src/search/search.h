@@ -89,5 +89,9 @@ int qsearch(Position *p, int alpha, int beta, int qd);
 // move is not attacked there; 0 until then, so alphabeta2 called on its own
 // tests the whole board.
 extern int checks_by_move;
+// Whether the side to move is in check at the node about to be entered, when
+// its caller knows: 1 or 0, else -1. alphabeta2 and qsearch take it (and put
+// -1 back) on entry; the caller sets it just before the call.
+extern int check_hint;
 int alphabeta2(Position *p, int alpha, int beta, int depth, int permission);
 int root(Position *p, int alpha, int beta, int d);
