@@ -10,10 +10,6 @@ enum { FREE, PINNED, PROBE };
 // for both sides, with the board seen from the mover.
 template <int C> static inline bool is_enemy(int c) { return C == 1 ? c < 0 : (c > 0 && c < 7); }
 template <int C> static inline bool empty_or_enemy(int c) { return C == 1 ? c <= 0 : (unsigned)c < 7u; }
-template <int C> static inline int probe_piece(Position *p, int a, int b)
-{
-    return C == 1 ? t_mv_p_w(p, a, b) : t_mv_p_b(p, a, b);
-}
 template <int C> static inline int probe_pawn(Position *p, int a, int b)
 {
     return C == 1 ? t_mv_B_w(p, a, b) : t_mv_B_b(p, a, b);
@@ -31,34 +27,11 @@ static inline Move make_move(int from, int to, int captured, int kind)
 }
 
 template <int C>
-static inline bool legal(Position *p, int mode, int pin, int K, int a, int b)
-{
-    if (mode == FREE) return true;
-    if (mode == PINNED) return ray_step[K * 99 + b] == pin;
-    return !probe_piece<C>(p, a, b);
-}
-
-template <int C>
 static inline bool legal_pawn(Position *p, int mode, int pin, int K, int a, int b)
 {
     if (mode == FREE) return true;
     if (mode == PINNED) return ray_step[K * 99 + b] == pin;
     return !probe_pawn<C>(p, a, b);
-}
-
-// Slider moves along one direction: the empty squares nearest first, then a
-// capture of the enemy piece that ends the ray.
-template <int C>
-static inline int slide(Position *p, Move *list, int n, int mode, int pin, int s, int d)
-{
-    const int *sq = p->squares;
-    if (mode == PINNED && d != pin && d != -pin) return n;
-    int t = s + d;
-    for (; sq[t] == 0; t += d)
-        if (mode != PROBE || !probe_piece<C>(p, s, t)) list[n++] = make_move(s, t, 0, 0);
-    if (is_enemy<C>(sq[t]) && (mode != PROBE || !probe_piece<C>(p, s, t)))
-        list[n++] = make_move(s, t, sq[t], 0);
-    return n;
 }
 
 // The enemy's bishops, rooks and queens of one position, with the lines they
@@ -114,6 +87,48 @@ static inline bool king_square_attacked(const Position *p, const Sliders *s, int
         if (x == e) return true;
     }
     return false;
+}
+
+// The probe of a knight, bishop, rook or queen move a -> b: would the king on
+// K be attacked with the piece on b? A slider taken on b attacks nothing.
+template <int C>
+static inline bool piece_move_exposes(Position *p, const Sliders *s, int K, int a, int b)
+{
+    int *sq = p->squares;
+    const int target = sq[b];
+    sq[b] = sq[a];
+    sq[a] = 0;
+    Sliders left;
+    const Sliders *use = s;
+    if (target != 0) {
+        left.n = 0;
+        for (int i = 0; i < s->n; i++)
+            if (s->square[i] != b) {
+                left.square[left.n] = s->square[i];
+                left.lines[left.n] = s->lines[i];
+                left.n++;
+            }
+        use = &left;
+    }
+    const bool r = king_square_attacked<C>(p, use, K, K);
+    sq[a] = sq[b];
+    sq[b] = target;
+    return r;
+}
+
+// Slider moves along one direction: the empty squares nearest first, then a
+// capture of the enemy piece that ends the ray.
+template <int C>
+static inline int slide(Position *p, const Sliders *sl, int K, Move *list, int n, int mode, int pin, int s, int d)
+{
+    const int *sq = p->squares;
+    if (mode == PINNED && d != pin && d != -pin) return n;
+    int t = s + d;
+    for (; sq[t] == 0; t += d)
+        if (mode != PROBE || !piece_move_exposes<C>(p, sl, K, s, t)) list[n++] = make_move(s, t, 0, 0);
+    if (is_enemy<C>(sq[t]) && (mode != PROBE || !piece_move_exposes<C>(p, sl, K, s, t)))
+        list[n++] = make_move(s, t, sq[t], 0);
+    return n;
 }
 
 template <int C>
@@ -214,18 +229,18 @@ static int generate(Position *p, Move *list)
             for (int i = 0; i < 8; i++) {
                 const int t = s + mv_s[i];
                 const int c = sq[t];
-                if (empty_or_enemy<C>(c) && (mode == FREE || !probe_piece<C>(p, s, t)))
+                if (empty_or_enemy<C>(c) && (mode == FREE || !piece_move_exposes<C>(p, &sliders, K, s, t)))
                     list[n++] = make_move(s, t, c, 0);
             }
             break;
         case 3:
-            for (int i = 0; i < 4; i++) n = slide<C>(p, list, n, mode, pin, s, mv_b[i]);
+            for (int i = 0; i < 4; i++) n = slide<C>(p, &sliders, K, list, n, mode, pin, s, mv_b[i]);
             break;
         case 4:
-            for (int i = 0; i < 4; i++) n = slide<C>(p, list, n, mode, pin, s, mv_r[i]);
+            for (int i = 0; i < 4; i++) n = slide<C>(p, &sliders, K, list, n, mode, pin, s, mv_r[i]);
             break;
         case 5:
-            for (int i = 0; i < 8; i++) n = slide<C>(p, list, n, mode, pin, s, mv_q[i]);
+            for (int i = 0; i < 8; i++) n = slide<C>(p, &sliders, K, list, n, mode, pin, s, mv_q[i]);
             break;
         }
     }
