@@ -9,6 +9,7 @@ const int mv_q[8] = {1, -1, 9, 10, 11, -9, -10, -11};
 
 unsigned char direction[99 * 99];
 signed char ray_step[99 * 99];
+unsigned char line_kind[99 * 99];
 Position p_test;
 
 // One ray, unrolled: the first non-empty square ends it (the border holds 7, and
@@ -125,6 +126,10 @@ void init_d_table()
         for (int k = 0; k < 8; k++)
             for (int b = a + steps[k]; b >= 21 && b <= 98 && board[b] == 0; b += steps[k])
                 ray_step[a * 99 + b] = (signed char)steps[k];
+    }
+    for (int i = 0; i < 99 * 99; i++) {
+        const int d = ray_step[i];
+        line_kind[i] = d == 0 ? 0 : (d == 9 || d == -9 || d == 11 || d == -11) ? LINE_DIAGONAL : LINE_STRAIGHT;
     }
 }
 

@@ -34,13 +34,15 @@ static inline bool legal_pawn(Position *p, int mode, int pin, int K, int a, int 
     return !probe_pawn<C>(p, a, b);
 }
 
-// The enemy's bishops, rooks and queens of one position, with the lines they
-// move on, so that the king's squares are tested against these few pieces
-// instead of scanning eight rays from every square.
+// The enemy's bishops, rooks, queens and knights of one position, with the
+// lines the sliders move on, so that the king's squares are tested against
+// these few pieces instead of scanning eight rays from every square.
 struct Sliders {
     int n;
     int square[16];
-    int lines[16];  // 1 diagonal, 2 straight, 3 both
+    int lines[16];  // LINE_DIAGONAL, LINE_STRAIGHT or both
+    int knights;
+    int knight[16];
 };
 
 template <int C>
@@ -49,39 +51,49 @@ static inline void find_sliders(const Position *p, Sliders *s)
     const int first = C == 1 ? SLOT_BLACK_PAWNS : SLOT_WHITE_PAWNS;
     const int last = C == 1 ? SLOT_LAST : SLOT_BLACK_PAWNS - 1;
     s->n = 0;
+    s->knights = 0;
     for (int slot = first; slot <= last; slot++) {
         const int e = p->piece_list[slot];
         if (e == 0) continue;
         const int kind = -p->squares[e] * C;
+        if (kind == 2) s->knight[s->knights++] = e;
         if (kind < 3 || kind > 5) continue;
         s->square[s->n] = e;
-        s->lines[s->n] = kind == 3 ? 1 : kind == 4 ? 2 : 3;
+        s->lines[s->n] = kind == 3 ? LINE_DIAGONAL : kind == 4 ? LINE_STRAIGHT : LINE_DIAGONAL | LINE_STRAIGHT;
         s->n++;
     }
 }
 
+// By the difference of two squares + 21: 1 when a king step, 2 when a knight
+// jump joins them.
+static const unsigned char leap[43] = {
+    2, 0, 2, 0, 0, 0, 0, 0, 0, 2, 1, 1, 1, 2, 0, 0, 0, 0, 0, 0, 1,
+    0,
+    1, 0, 0, 0, 0, 0, 0, 2, 1, 1, 1, 2, 0, 0, 0, 0, 0, 0, 2, 0, 2,
+};
+static inline int leaps(int a, int b, int what)
+{
+    const unsigned i = (unsigned)(b - a + 21);
+    return i <= 42 && (leap[i] & what);
+}
+
 // Would the mover's king, lifted from K and standing on t, be attacked? The
 // same answer as the king move probe (or, with t = K, the attack test on the
-// king), read from the board as it stands.
+// king), read from the board as it stands; a piece taken on t attacks nothing.
 template <int C>
 static inline bool king_square_attacked(const Position *p, const Sliders *s, int K, int t)
 {
     const int *sq = p->squares;
-    const int knight = -2 * C, pawn = -C, king = -6 * C;
-    if (sq[t - 12] == knight || sq[t - 19] == knight || sq[t - 21] == knight || sq[t - 8] == knight ||
-        sq[t + 12] == knight || sq[t + 19] == knight || sq[t + 21] == knight || sq[t + 8] == knight)
-        return true;
+    const int pawn = -C;
+    if (leaps(C == 1 ? p->bking : p->wking, t, 1)) return true;
     if (C == 1 ? (sq[t - 9] == pawn || sq[t - 11] == pawn) : (sq[t + 9] == pawn || sq[t + 11] == pawn))
         return true;
-    if (sq[t + 1] == king || sq[t - 1] == king || sq[t + 10] == king || sq[t - 10] == king ||
-        sq[t + 9] == king || sq[t - 9] == king || sq[t + 11] == king || sq[t - 11] == king)
-        return true;
+    for (int i = 0; i < s->knights; i++)
+        if (leaps(s->knight[i], t, 2)) return true;
     for (int i = 0; i < s->n; i++) {
         const int e = s->square[i];
-        if (direction[t * 99 + e] == 0) continue;
+        if (!(line_kind[t * 99 + e] & s->lines[i])) continue;
         const int d = ray_step[t * 99 + e];
-        const bool diagonal = d == 9 || d == -9 || d == 11 || d == -11;
-        if (!(s->lines[i] & (diagonal ? 1 : 2))) continue;
         int x = t + d;
         while (x != e && (sq[x] == 0 || x == K)) x += d;
         if (x == e) return true;
@@ -90,7 +102,7 @@ static inline bool king_square_attacked(const Position *p, const Sliders *s, int
 }
 
 // The probe of a knight, bishop, rook or queen move a -> b: would the king on
-// K be attacked with the piece on b? A slider taken on b attacks nothing.
+// K be attacked with the piece on b? A piece taken on b attacks nothing.
 template <int C>
 static inline bool piece_move_exposes(Position *p, const Sliders *s, int K, int a, int b)
 {
@@ -108,6 +120,9 @@ static inline bool piece_move_exposes(Position *p, const Sliders *s, int K, int 
                 left.lines[left.n] = s->lines[i];
                 left.n++;
             }
+        left.knights = 0;
+        for (int i = 0; i < s->knights; i++)
+            if (s->knight[i] != b) left.knight[left.knights++] = s->knight[i];
         use = &left;
     }
     const bool r = king_square_attacked<C>(p, use, K, K);

@@ -56,6 +56,8 @@ extern const int mv_b[4];                 // bishop directions
 extern const int mv_q[8];                 // queen directions
 extern unsigned char direction[99 * 99];  // 10 when two playing squares share a line, else 0
 extern signed char ray_step[99 * 99];     // unit step from a toward b along their common line, else 0
+enum { LINE_DIAGONAL = 1, LINE_STRAIGHT = 2 };
+extern unsigned char line_kind[99 * 99];  // LINE_DIAGONAL or LINE_STRAIGHT when a and b share that line, else 0
 extern Position p_test;                   // scratch board for init_d_table
 int attack_w(Position *p, int sq);        // 1 when a black piece attacks sq
 int attack_b(Position *p, int sq);        // 1 when a white piece attacks sq
