@@ -118,9 +118,9 @@ void shellsort(Move *list, int n)
 {
     for (int gap = n / 2; gap > 0; gap /= 2)
         for (int i = gap; i < n; i++) {
-            const Move t = list[i];
             int j = i - gap;
-            if (list[j].value <= t.value) continue;
+            if (list[j].value <= list[i].value) continue;
+            const Move t = list[i];
             do {
                 list[j + gap] = list[j];
                 j -= gap;
