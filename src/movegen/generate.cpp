@@ -101,6 +101,29 @@ static inline bool king_square_attacked(const Position *p, const Sliders *s, int
     return false;
 }
 
+// find_pins from the sliders already found: the same pins in the same order.
+template <int C>
+static inline int pins_of(const Position *p, const Sliders *s, int K, int *pinned, int *step)
+{
+    const int *sq = p->squares;
+    int n = 0;
+    for (int i = 0; i < s->n; i++) {
+        const int e = s->square[i];
+        if (!(line_kind[K * 99 + e] & s->lines[i])) continue;
+        const int d = ray_step[K * 99 + e];
+        int x = K + d;
+        while (sq[x] == 0) x += d;
+        if (x == e || sq[x] * C < 0) continue;
+        int y = x + d;
+        while (sq[y] == 0) y += d;
+        if (y != e) continue;
+        pinned[n] = x;
+        step[n] = d;
+        n++;
+    }
+    return n;
+}
+
 // The probe of a knight, bishop, rook or queen move a -> b: would the king on
 // K be attacked with the piece on b? A piece taken on b attacks nothing.
 template <int C>
@@ -191,7 +214,7 @@ static int generate(Position *p, Move *list)
 
     // the other pieces, by slot
     int pinned[8], step[8];
-    const int pins = incheck ? 0 : find_pins(p, K, C, pinned, step);
+    const int pins = incheck ? 0 : pins_of<C>(p, &sliders, K, pinned, step);
     const int first = C == 1 ? SLOT_WHITE_PAWNS : SLOT_BLACK_PAWNS;
     const int last = C == 1 ? SLOT_BLACK_PAWNS - 1 : SLOT_LAST;
     for (int slot = first; slot <= last; slot++) {
