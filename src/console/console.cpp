@@ -103,8 +103,11 @@ void cmd_eval(Position *p)
     printf("\nevalnega: %2.2f", (double)evalnega(p));
 }
 
+// The loader skips the word "setboard" only when the text starts with it, so
+// blanks typed before the word are dropped here rather than read as pieces.
 static void cmd_setboard(Position *p, const char *line)
 {
+    while (isspace((unsigned char)*line)) line++;
     const char *reason = fen_refusal(line);
     if (reason) {
         printf("\nsetboard refused, position unchanged: %s\n", reason);

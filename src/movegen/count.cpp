@@ -79,17 +79,26 @@ static int count(Position *p)
     }
     sq[K] = king;
 
+    // en passant, always tried on the board: the capturing pawns stand on
+    // either side of the pawn to be taken
+    const int up = -10 * C;
+    const int ep = p->ep_field;
+    if (ep != 0 && sq[ep] == 0 && (C == 1 ? ep <= 48 : ep > 70) && sq[ep - up] == -C) {
+        if (sq[ep - up - 1] == C && !probe_pawn<C>(p, ep - up - 1, ep)) n++;
+        if (sq[ep - up + 1] == C && !probe_pawn<C>(p, ep - up + 1, ep)) n++;
+    }
+
+    int pinned[8], step[8];
+    const int pins = incheck ? 0 : find_pins(p, K, C, pinned, step);
     const int first = C == 1 ? SLOT_WHITE_PAWNS : SLOT_BLACK_PAWNS;
     const int last = C == 1 ? SLOT_BLACK_PAWNS - 1 : SLOT_LAST;
-    const int up = -10 * C;
     for (int slot = first; slot <= last; slot++) {
         const int s = p->piece_list[slot];
         if (s == 0) continue;
         const int piece = sq[s] * C;
 
         if (!incheck) {
-            int pin = 0;
-            if (direction[s * 99 + K] != 0) pin = pin_step(sq, K, s, C);
+            const int pin = pins ? pin_of(s, pins, pinned, step) : 0;
             if (pin == 0) {
                 // free: every candidate is legal, en passant aside
                 switch (piece) {
@@ -102,14 +111,7 @@ static int count(Position *p)
                         const bool home = C == 1 ? s > 80 : s <= 38;
                         if (home && sq[t + up] == 0) n++;
                     }
-                    for (int k = 0; k < 2; k++) {
-                        t = s + up + (k == 0 ? C : -C);
-                        if (is_enemy<C>(sq[t]))
-                            n += per;
-                        else if (!promoting && t == p->ep_field && sq[t] == 0 && (C == 1 ? t <= 48 : t > 70) &&
-                                 sq[t - up] == -C && !probe_pawn<C>(p, s, t))
-                            n++;
-                    }
+                    n += per * (is_enemy<C>(sq[s + up + 1]) + is_enemy<C>(sq[s + up - 1]));
                     break;
                 }
                 case 2:
@@ -150,12 +152,7 @@ static int count(Position *p)
                 } else if (diagonal) {
                     for (int k = 0; k < 2; k++) {
                         t = s + up + (k == 0 ? C : -C);
-                        if (ray_step[K * 99 + t] != pin) continue;
-                        if (is_enemy<C>(sq[t]))
-                            n += per;
-                        else if (!promoting && t == p->ep_field && sq[t] == 0 && (C == 1 ? t <= 48 : t > 70) &&
-                                 sq[t - up] == -C && !probe_pawn<C>(p, s, t))
-                            n++;
+                        if (ray_step[K * 99 + t] == pin && is_enemy<C>(sq[t])) n += per;
                     }
                 }
                 break;
@@ -186,11 +183,7 @@ static int count(Position *p)
             }
             for (int k = 0; k < 2; k++) {
                 t = s + up + (k == 0 ? C : -C);
-                if (is_enemy<C>(sq[t])) {
-                    if (!probe_pawn<C>(p, s, t)) n += per;
-                } else if (!promoting && t == p->ep_field && sq[t] == 0 && (C == 1 ? t <= 48 : t > 70) &&
-                           sq[t - up] == -C && !probe_pawn<C>(p, s, t))
-                    n++;
+                if (is_enemy<C>(sq[t]) && !probe_pawn<C>(p, s, t)) n += per;
             }
             break;
         }

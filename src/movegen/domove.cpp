@@ -69,7 +69,9 @@ void domove(Move m, Position *p)
     if (k != 6) p->ep_field = 0;
 
     // castling rights
-    if ((p->moved_K & p->moved_k) == 0) {
+    if ((p->moved_K & p->moved_k) == 0 &&
+        (P == 6 || P == -6 || a == rooks[0] || a == rooks[1] || a == rooks[2] || a == rooks[3] ||
+         b == rooks[0] || b == rooks[1] || b == rooks[2] || b == rooks[3])) {
         const int before = pack_flags(p);
         if (P == 6 && p->moved_K == 0) {
             p->moved_K = 1;

@@ -53,7 +53,7 @@ static inline bool legal_pawn(Position *p, int mode, int pin, int K, int a, int 
 // Slider moves along one direction: the empty squares nearest first, then a
 // capture of the enemy piece that ends the ray.
 template <int C>
-static inline int slide(Position *p, Move *list, int n, int mode, int pin, int K, int s, int d)
+static inline int slide(Position *p, Move *list, int n, int mode, int pin, int s, int d)
 {
     const int *sq = p->squares;
     if (mode == PINNED && d != pin && d != -pin) return n;
@@ -105,6 +105,8 @@ static int generate(Position *p, Move *list)
     }
 
     // the other pieces, by slot
+    int pinned[8], step[8];
+    const int pins = incheck ? 0 : find_pins(p, K, C, pinned, step);
     const int first = C == 1 ? SLOT_WHITE_PAWNS : SLOT_BLACK_PAWNS;
     const int last = C == 1 ? SLOT_BLACK_PAWNS - 1 : SLOT_LAST;
     for (int slot = first; slot <= last; slot++) {
@@ -113,7 +115,7 @@ static int generate(Position *p, Move *list)
         int mode = FREE, pin = 0;
         if (incheck)
             mode = PROBE;
-        else if (direction[s * 99 + K] != 0 && (pin = pin_step(sq, K, s, C)) != 0)
+        else if (pins && (pin = pin_of(s, pins, pinned, step)) != 0)
             mode = PINNED;
 
         switch (sq[s] * C) {
@@ -162,13 +164,13 @@ static int generate(Position *p, Move *list)
             }
             break;
         case 3:
-            for (int i = 0; i < 4; i++) n = slide<C>(p, list, n, mode, pin, K, s, mv_b[i]);
+            for (int i = 0; i < 4; i++) n = slide<C>(p, list, n, mode, pin, s, mv_b[i]);
             break;
         case 4:
-            for (int i = 0; i < 4; i++) n = slide<C>(p, list, n, mode, pin, K, s, mv_r[i]);
+            for (int i = 0; i < 4; i++) n = slide<C>(p, list, n, mode, pin, s, mv_r[i]);
             break;
         case 5:
-            for (int i = 0; i < 8; i++) n = slide<C>(p, list, n, mode, pin, K, s, mv_q[i]);
+            for (int i = 0; i < 8; i++) n = slide<C>(p, list, n, mode, pin, s, mv_q[i]);
             break;
         }
     }

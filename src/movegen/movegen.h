@@ -64,21 +64,44 @@ int direct(int a, int b);                 // direction entry of (a, b)
 int attack2(int a, int b);                // used only while building direction
 void init_d_table();                      // builds direction once at start-up
 
-// A piece of the side `color` on s, on a line with its own king K: the step from
-// K toward s when the piece is pinned (nothing between K and s, an enemy slider
-// of the line's kind behind s), else 0. A pinned piece may move only to squares
-// t with ray_step[K * 99 + t] equal to that step.
-static inline int pin_step(const int *sq, int K, int s, int color)
+// The pieces of the side `color` pinned against its own king K: a piece is
+// pinned when it is the only piece between K and an enemy slider that moves
+// along their common line. Writes the pinned squares and their steps from K,
+// returns how many (at most one per line). A pinned piece may move only to
+// squares t with ray_step[K * 99 + t] equal to its step.
+static inline int find_pins(const Position *p, int K, int color, int *pinned, int *step)
 {
-    int d = ray_step[K * 99 + s];
-    if (d == 0) return 0;
-    for (int x = K + d; x != s; x += d)
-        if (sq[x] != 0) return 0;
-    int x = s + d;
-    while (sq[x] == 0) x += d;
-    int c = sq[x] * color;  // the enemy's sliders are negative from the mover's side
-    int diagonal = (d == 9 || d == -9 || d == 11 || d == -11);
-    return (c == -5 || c == (diagonal ? -3 : -4)) ? d : 0;
+    const int *sq = p->squares;
+    const int first = color == 1 ? SLOT_BLACK_PAWNS : SLOT_WHITE_PAWNS;
+    const int last = color == 1 ? SLOT_LAST : SLOT_BLACK_PAWNS - 1;
+    int n = 0;
+    for (int slot = first; slot <= last; slot++) {
+        const int e = p->piece_list[slot];
+        if (e == 0 || direction[e * 99 + K] == 0) continue;
+        const int kind = -sq[e] * color;  // the enemy piece seen as a positive code
+        if (kind < 3 || kind > 5) continue;
+        const int d = ray_step[K * 99 + e];
+        const bool diagonal = d == 9 || d == -9 || d == 11 || d == -11;
+        if ((kind == 3 && !diagonal) || (kind == 4 && diagonal)) continue;
+        int x = K + d;
+        while (sq[x] == 0) x += d;
+        if (x == e || sq[x] * color < 0) continue;
+        int y = x + d;
+        while (sq[y] == 0) y += d;
+        if (y != e) continue;
+        pinned[n] = x;
+        step[n] = d;
+        n++;
+    }
+    return n;
+}
+
+// The pin step of the piece on s, 0 when it is free.
+static inline int pin_of(int s, int pins, const int *pinned, const int *step)
+{
+    for (int j = 0; j < pins; j++)
+        if (pinned[j] == s) return step[j];
+    return 0;
 }
 
 // ---- legal.cpp: probes (nonzero = the move leaves the mover's king attacked) ----

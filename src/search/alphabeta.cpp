@@ -21,7 +21,7 @@ int alphabeta2(Position *p, int alpha, int beta, int depth, int permission)
 
     if (depth < 1 || depth > 64) return QS_SEARCH == 1 ? qsearch(p, alpha, beta, 64) : evalnega(p);
     // A line of checks keeps the depth from falling; the per-ply tables end at 63.
-    if (ply >= 63) return evalnega(p);
+    if (ply > 63) return evalnega(p);
 
     if (update_output < 0 && exit_search == 0) {
         progress_report();

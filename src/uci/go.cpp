@@ -165,6 +165,8 @@ void uci_go()
     hash_hit = 0;
 
     int no_play = go_limits(p2.color);
+    // infinite and mate searches end only on "stop": once the host has gone, end them
+    stop_at_input_end = no_play;
     start_clock((uint64_t)calctime);
 
     // iterative deepening
@@ -183,6 +185,7 @@ void uci_go()
             }
         }
     }
+    stop_at_input_end = 0;
     Move cut_off = pv[0][0];
     if (exit_search == 1) pv[0][0] = bkup;
     if (n > 0 && finished == 0) pv[0][0] = fallback_move(cut_off, n);

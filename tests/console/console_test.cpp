@@ -101,6 +101,12 @@ TEST(Console, BoardWithoutRightsAndAfterAKingMove)
     EXPECT_NE(out.find("castling: , ep-file: - \n"), std::string::npos) << out;
 }
 
+TEST(Console, SetboardAfterBlanks)
+{
+    EXPECT_EQ(session("   setboard 4k3/8/8/8/8/8/8/4K3 b - - 0 1\nfen\nquit\n"),
+              std::string(PROMPT) + PROMPT + "\nfen: 4k3/8/8/8/8/8/8/4K3 b - - 0 0\n" + PROMPT);
+}
+
 TEST(Console, RefusedFenKeepsThePosition)
 {
     std::string out = session("setboard 4k3/pppppppp/p7/8/8/8/8/4K3 w - - 0 1\nsetboard 8/8/8/8/8/8/8/8 w - -\nfen\nquit\n");

@@ -163,6 +163,7 @@ TEST_F(PlayGuards, AnalysisPutsItsSettingsBack)
     static const char stop[] = "stop\n";
     input_from_memory(stop, strlen(stop));
     checknodes_qs = 0;
+    update_output = 262144;  // no progress line, whatever an earlier test left here
     EXPECT_EQ(printed([&] { cmd_analyze(&pos); }), "\n D.   Time    Score  Best line\n");
     EXPECT_EQ(calctime, 7000);
     EXPECT_EQ(pos.halfmove_nr, before.halfmove_nr);

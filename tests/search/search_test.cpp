@@ -190,19 +190,19 @@ TEST_F(Search, QuiescenceSkipsCapturesThatExposeTheKing)
     EXPECT_EQ(inc_totalmoves, before);
 }
 
-TEST_F(Search, FullWidthStopsAtPlySixtyThree)
+TEST_F(Search, FullWidthStopsPastPlySixtyThree)
 {
     prepare("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     int stand = evalnega(&pos);
-    ply = 63;
+    ply = 64;
     uint64_t before = inc_totalmoves;
     EXPECT_EQ(alphabeta2(&pos, -INF, INF, 4, 1), stand);
     EXPECT_EQ(inc_totalmoves, before);
-    EXPECT_EQ(ply, 63);
-    ply = 62;
-    alphabeta2(&pos, -INF, INF, 2, 0);  // one level below is still searched, within the tables
+    EXPECT_EQ(ply, 64);
+    ply = 63;
+    alphabeta2(&pos, -INF, INF, 2, 0);  // the last ply of the tables is still searched
     EXPECT_GT(inc_totalmoves, before);
-    EXPECT_EQ(ply, 62);
+    EXPECT_EQ(ply, 63);
 }
 
 TEST_F(Search, SameSearchSameResult)

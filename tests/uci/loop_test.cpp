@@ -6,6 +6,7 @@
 #include <vector>
 #include "io/io.h"
 #include "support/support.h"
+#include "uci_host.h"
 #include "uci/uci.h"
 
 namespace {
@@ -45,40 +46,6 @@ std::string uci_log(const TempDir &dir)
     std::string log = dir.read("Vemo.log");
     size_t at = log.find("\nvemo: uci");
     return at == std::string::npos ? "<no uci record>\n" + log : log.substr(at + 10);
-}
-
-// wait_exit can give up at once when the pipe closes a moment before the
-// process can be reaped; ask again until a real deadline.
-int exit_status(EngineProcess &e, int timeout_ms = 5000)
-{
-    for (int waited = 0; waited < timeout_ms; waited += 20) {
-        int r = e.wait_exit(20);
-        if (r >= 0) return r;
-        usleep(20000);
-    }
-    return -1;
-}
-
-std::string square(int sq) { return {char('a' + sq % 10 - 1), char('0' + 10 - sq / 10)}; }
-
-// The "moves" listing of the position reached from `fen` by `moves`, worked
-// out in-process with the engine's own generator.
-std::string listing(const char *fen, const std::vector<const char *> &moves = {}, int chess960 = 0)
-{
-    UCI_Chess960 = chess960;
-    Position p;
-    load(&p, fen);
-    for (const char *m : moves) {
-        int i = scan_input(m, &p);
-        EXPECT_GE(i, 0) << m;
-        if (i >= 0) domove(list2[i], &p);
-    }
-    Move list[256];
-    int n = makemovelist(&p, list);
-    std::string s = "\n" + std::to_string(n) + " legal moves:\n";
-    for (int i = 0; i < n; i++) s += square(list[i].from) + square(list[i].to) + "\n";
-    UCI_Chess960 = 0;
-    return s;
 }
 
 TEST(UciLoop, Greeting)

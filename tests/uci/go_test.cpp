@@ -1,0 +1,329 @@
+// "go" as a host drives it: through pipes, with real clocks, one search at a time.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <regex>
+#include <string>
+#include <vector>
+#include "io/io.h"
+#include "uci_host.h"
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+
+int ms_since(Clock::time_point t)
+{
+    return (int)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+// The info lines of finished iterations (progress lines carry no seldepth).
+std::vector<std::string> iteration_lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while ((at = text.find("info depth ", at)) != std::string::npos) {
+        size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end - at + 1);
+        if (line.find(" seldepth ") != std::string::npos) lines.push_back(line);
+        at = end;
+    }
+    return lines;
+}
+
+const std::regex ITERATION(
+    "info depth (\\d+) seldepth \\d+ nodes \\d+ nps \\d+ score (cp -?\\d+|mate -?\\d+) time \\d+ pv "
+    "([a-h][1-8][a-h][1-8][qrbn]? )+\n");
+
+bool contains(const std::vector<std::string> &v, const std::string &s)
+{
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+TEST(UciGo, DepthGivesOneLinePerIterationThenPlaysTheMove)
+{
+    UciHost host;
+    host.send("position startpos moves e2e4");
+    host.send("go depth 4");
+    std::string out = host.until_bestmove();
+    std::vector<std::string> lines = iteration_lines(out);
+    ASSERT_EQ(lines.size(), 4u) << out;
+    for (int d = 1; d <= 4; d++) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[d - 1], m, ITERATION)) << lines[d - 1];
+        EXPECT_EQ(m[1], std::to_string(d));
+    }
+    std::string best = UciHost::bestmove_of(out);
+    EXPECT_TRUE(contains(legal_texts(start_fen, {"e2e4"}), best)) << best;
+    // the principal variation starts with the move answered
+    EXPECT_NE(lines[3].find(" pv " + best + " "), std::string::npos) << lines[3];
+    // the move is played on the game position
+    host.send("moves");
+    std::string want = listing(start_fen, {"e2e4", best});
+    EXPECT_EQ(host.engine.read_until(want), want);
+}
+
+TEST(UciGo, MateScoresAndPromotionLetters)
+{
+    struct Case { const char *fen; const char *go; const char *score; const char *best; };
+    const Case cases[] = {
+        {"6br/5Ppk/6pp/8/8/8/8/K7 w - - 0 1", "go depth 3", "score mate 1 ", "f7f8n"},   // only the knight mates
+        {"k7/8/8/8/8/6PP/5pPK/6BR b - - 0 1", "go depth 3", "score mate 1 ", "f2f1n"},
+        {"k7/8/1K6/8/8/8/8/7R b - - 0 1", "go depth 4", "score mate -1 ", "a8b8"},      // mated next move
+        {"k7/2P5/1K6/8/8/8/8/8 w - - 0 1", "go depth 3", "score mate 1 ", "c7c8q"},
+        {"8/8/8/4k3/8/8/8/R3K3 w Q - 0 1", "go depth 2", "score cp ", ""},
+    };
+    UciHost host;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fen);
+        host.send(std::string("position fen ") + c.fen);
+        host.send(c.go);
+        std::string out = host.until_bestmove();
+        std::vector<std::string> lines = iteration_lines(out);
+        ASSERT_FALSE(lines.empty()) << out;
+        EXPECT_TRUE(std::regex_match(lines.back(), ITERATION)) << lines.back();
+        EXPECT_NE(lines.back().find(c.score), std::string::npos) << lines.back();
+        if (*c.best) EXPECT_EQ(UciHost::bestmove_of(out), c.best);
+        EXPECT_TRUE(contains(legal_texts(c.fen), UciHost::bestmove_of(out))) << out;
+    }
+}
+
+// Castling that mates: written king to target square, or king to rook square in Chess960.
+TEST(UciGo, CastlingBestMove)
+{
+    UciHost host;
+    host.send("position fen 4rkr1/4p1p1/8/8/8/8/8/4K2R w K - 0 1");
+    host.send("go depth 2");
+    EXPECT_EQ(UciHost::bestmove_of(host.until_bestmove()), "e1g1");
+    host.send("setoption name UCI_Chess960 value true");
+    host.send("position fen 4rkr1/4p1p1/8/8/8/8/8/4K2R w H - 0 1");
+    host.send("go depth 2");
+    std::string out = host.until_bestmove();
+    EXPECT_NE(out.find(" pv e1h1 \n"), std::string::npos) << out;
+    EXPECT_EQ(UciHost::bestmove_of(out), "e1h1");
+    host.send("moves");  // played: black is mated
+    EXPECT_EQ(host.engine.read_until("\n0 legal moves:\n"), "\n0 legal moves:\n");
+}
+
+TEST(UciGo, NoLegalMoveAnswersAnEmptyMove)
+{
+    UciHost host;
+    for (const char *fen : {"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1", "k7/8/1Q6/8/8/8/8/7K b - - 0 1"}) {
+        SCOPED_TRACE(fen);
+        host.send(std::string("position fen ") + fen);
+        host.send("go");
+        host.send("moves");
+        std::string want = "bestmove \n\n0 legal moves:\n";
+        EXPECT_EQ(host.engine.read_until(want, 5000), want);
+    }
+}
+
+TEST(UciGo, InfiniteAndMateSearchesDoNotPlayTheirMove)
+{
+    UciHost host;
+    host.send("position startpos moves d2d4");
+    host.send("go infinite");
+    usleep(300 * 1000);
+    std::string before_stop = host.engine.read_until("info depth 1 ", 100);
+    EXPECT_FALSE(before_stop.empty());
+    EXPECT_EQ(host.engine.seen.find("bestmove"), std::string::npos);
+    host.send("stop");
+    std::string out = host.until_bestmove(5000);
+    EXPECT_TRUE(contains(legal_texts(start_fen, {"d2d4"}), UciHost::bestmove_of(out))) << out;
+    host.send("moves");
+    std::string want = listing(start_fen, {"d2d4"});
+    EXPECT_EQ(host.engine.read_until(want), want);
+
+    // mate in two: the search starts at depth 3 and goes on until stopped
+    const char *fen = "k7/8/2K5/8/8/8/8/7R w - - 0 1";
+    host.send(std::string("position fen ") + fen);
+    host.send("go mate 2");
+    std::string first = host.engine.read_until("\n", 5000);
+    host.send("stop");
+    out = first + host.until_bestmove();
+    std::vector<std::string> lines = iteration_lines(out);
+    ASSERT_FALSE(lines.empty()) << out;
+    EXPECT_EQ(lines[0].rfind("info depth 3 ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("score mate 2 "), std::string::npos) << lines[0];
+    host.send("moves");
+    want = listing(fen);
+    EXPECT_EQ(host.engine.read_until(want), want);
+
+    // mate in 33 would start beyond the deepest iteration: no iteration, yet a legal move
+    host.send("go mate 33");
+    out = host.until_bestmove();
+    EXPECT_TRUE(iteration_lines(out).empty()) << out;
+    EXPECT_TRUE(contains(legal_texts(fen), UciHost::bestmove_of(out))) << out;
+}
+
+// A stop at once, or a budget too small for one iteration: the answer is
+// still a legal move, and it is played.
+TEST(UciGo, BestMoveIsNeverEmptyWhileThereIsALegalMove)
+{
+    UciHost host;
+    std::vector<std::string> moves;
+    for (const char *go : {"go movetime 5000\nstop", "go wtime 1 btime 1", "go wtime -50 btime -50"}) {
+        SCOPED_TRACE(go);
+        std::string line = "position startpos";
+        if (!moves.empty()) {
+            line += " moves";
+            for (const std::string &m : moves) line += " " + m;
+        }
+        host.send(line);
+        Clock::time_point start = Clock::now();
+        host.send(go);
+        std::string out = host.until_bestmove(3000);
+        EXPECT_LT(ms_since(start), 1000);
+        EXPECT_TRUE(iteration_lines(out).empty()) << out;  // cut off in the first iteration
+        std::string best = UciHost::bestmove_of(out);
+        EXPECT_TRUE(contains(legal_texts(start_fen, moves), best)) << out;
+        moves.push_back(best);
+        host.send("moves");
+        std::string want = listing(start_fen, moves);
+        EXPECT_EQ(host.engine.read_until(want), want);
+    }
+}
+
+TEST(UciGo, TimeBudgets)
+{
+    UciHost host;
+    struct Case { const char *go; int at_least, at_most; };
+    const Case cases[] = {
+        {"go movetime 1000", 850, 1400},
+        {"go wtime 900 btime 900", 0, 250},        // a share of 30 ms
+        {"go wtime 30000 btime 900", 0, 250},      // black to move: black's clock counts
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.go);
+        host.send("position startpos moves g1f3");
+        Clock::time_point start = Clock::now();
+        host.send(c.go);
+        std::string out = host.until_bestmove(5000);
+        int took = ms_since(start);
+        ASSERT_FALSE(out.empty());
+        EXPECT_GE(took, c.at_least);
+        EXPECT_LE(took, c.at_most);
+    }
+}
+
+// "ponderhit" gives seven tenths of the budget again, counted from its arrival.
+TEST(UciGo, PonderhitMovesTheDeadline)
+{
+    UciHost host;
+    host.send("position startpos");
+    Clock::time_point start = Clock::now();
+    host.send("go ponder wtime 30000 btime 30000");  // 1000 ms budget, 700 after ponderhit
+    usleep(800 * 1000);
+    EXPECT_EQ(host.engine.seen.find("bestmove"), std::string::npos);
+    host.send("ponderhit");
+    std::string out = host.until_bestmove(5000);
+    int took = ms_since(start);
+    ASSERT_FALSE(out.empty());
+    EXPECT_GE(took, 1250);   // not the original deadline at 1000
+    EXPECT_LE(took, 2100);   // about 800 + 700
+    host.send("quit");
+    exit_status(host.engine);
+    EXPECT_NE(host.log().find("\nPONDERHIT: search_time: "), std::string::npos);
+}
+
+TEST(UciGo, IsreadyDuringASearchIsAnsweredAtOnce)
+{
+    UciHost host;
+    host.send("position startpos");
+    host.send("go infinite");
+    usleep(200 * 1000);
+    Clock::time_point asked = Clock::now();
+    host.send("isready");
+    EXPECT_EQ(host.engine.read_until("readyok\n", 2000).find("bestmove"), std::string::npos);
+    EXPECT_LT(ms_since(asked), 500);
+    host.send("stop");
+    EXPECT_FALSE(host.until_bestmove(3000).empty());
+}
+
+// Lines that come with or after "stop" are obeyed in order once the search has answered.
+TEST(UciGo, CommandsAfterStopAreNotLost)
+{
+    UciHost host;
+    host.send("position startpos");
+    host.send("go infinite");
+    usleep(200 * 1000);
+    host.send("stop\nisready\nposition startpos moves e2e4\nmoves\ngo depth 1\nisready");
+    std::string want = listing(start_fen, {"e2e4"});
+    std::string out = host.engine.read_until(want, 5000);
+    ASSERT_FALSE(out.empty()) << host.engine.seen;
+    size_t best = out.find("bestmove "), ready = out.find("readyok\n");
+    ASSERT_NE(best, std::string::npos);
+    ASSERT_NE(ready, std::string::npos);
+    EXPECT_LT(best, ready);
+    // the last "isready" may come while "go depth 1" runs: answered either way
+    std::string rest = host.until_bestmove(5000);
+    EXPECT_EQ(iteration_lines(rest).size(), 1u) << rest;
+    if (rest.find("readyok\n") == std::string::npos) EXPECT_EQ(host.engine.read_until("readyok\n", 5000), "readyok\n");
+}
+
+TEST(UciGo, LogRecordsOfASearch)
+{
+    UciHost host;
+    host.send("position fen 6br/5Ppk/6pp/8/8/8/8/K7 w - - 0 1");
+    host.send("go depth 2");
+    host.until_bestmove();
+    host.send("position startpos");
+    host.send("go depth 1");
+    host.until_bestmove();
+    // a stopped search with the ponder option on leaves no statistics and no best move
+    host.send("go infinite");
+    usleep(100 * 1000);
+    host.send("stop");
+    host.until_bestmove();
+    host.send("quit");
+    exit_status(host.engine);
+    std::string log = mask_after(mask_after(host.log(), "nps "), "time ");
+    std::string mate_iteration = "infos\nalpha: 9999998\nnull-move-calls: 0\nnull-move-cutoffs: 0\n"
+                                 "score mate 1  time # pv f7f8n \n";
+    std::regex stats("\n\\{additional infos\\} search nodes \\d+\nQS-nodes: \\d+\nnull move calls: \\d+\n"
+                     "null move cut-off: \\d+\nfirst moves beta nodes: \\d+\nother beta-cutoffs: \\d+\n"
+                     "(cut-off ratio \\d+\\.\\d{6}\n)?<<< SENT TO GUI <<< bestmove ");
+    size_t first = log.find("<<< SENT TO GUI <<< depth 1  hash-hits 0 nps # \n" + std::string(mate_iteration));
+    size_t second = log.find("<<< SENT TO GUI <<< depth 2  hash-hits 0 nps # \n" + std::string(mate_iteration));
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_NE(second, std::string::npos) << log;
+    EXPECT_NE(log.find("<<< SENT TO GUI <<< bestmove f7f8n\n"), std::string::npos) << log;
+    // a centipawn score has one blank before "time"
+    std::regex cp_iteration("<<< SENT TO GUI <<< depth 1  hash-hits 0 nps # \ninfos\nalpha: (-?\\d+)\n"
+                            "null-move-calls: \\d+\nnull-move-cutoffs: \\d+\nscore cp \\1 time # pv [a-h][1-8][a-h][1-8] \n");
+    EXPECT_TRUE(std::regex_search(log, cp_iteration)) << log;
+    std::sregex_iterator it(log.begin(), log.end(), stats), end;
+    EXPECT_EQ(std::distance(it, end), 2) << log;  // the stopped search wrote none
+    size_t stop = log.find(">>> RECEIVED FROM GUI >>> stop\n");
+    ASSERT_NE(stop, std::string::npos) << log;
+    EXPECT_EQ(log.find("{additional infos}", stop), std::string::npos) << log;
+}
+
+}  // namespace
+
+namespace {
+
+// "go infinite" and "go mate" end only on "stop"; a host that has gone cannot
+// send it, so the end of input ends them (and then the program). A depth search
+// still runs to its depth after the input has ended.
+TEST(UciGo, EndOfInputEndsOnlySearchesThatNeedAStop)
+{
+    for (const char *go : {"go infinite", "go mate 3"}) {
+        SCOPED_TRACE(go);
+        UciHost host;
+        host.send(go);
+        close(host.engine.to_engine);
+        host.engine.to_engine = -1;
+        EXPECT_EQ(exit_status(host.engine, 10000), 0);
+        EXPECT_NE(host.engine.seen.find("\nbestmove "), std::string::npos);
+    }
+    UciHost host;
+    host.send("go depth 4");
+    close(host.engine.to_engine);
+    host.engine.to_engine = -1;
+    EXPECT_EQ(exit_status(host.engine, 20000), 0);
+    EXPECT_NE(host.engine.seen.find("\ninfo depth 4 "), std::string::npos) << host.engine.seen;
+}
+
+}  // namespace
