@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size > 4096) return 0;
+    if (size > 16384) return 0;  // room for lines longer than the 4111-character line buffer
     static Position console;
     fuzz_start_engine(&console, 1);
     input_from_memory((const char *)data, size);

@@ -37,6 +37,7 @@ extern const char *const wert_figur2[13];  // piece texts " . ", "P" ... "p"
 void translate(int sq);                    // "e4"
 void translate3(int sq);                   // "e4"; nothing for a square off the board (0 included)
 void promotion(int kind);                  // "=Q" ... "=n"; flushes
+void promotion_letter(int kind);           // "Q" ... "n" without "="; nothing for other kinds
 void figur3(int code);                     // the wert_figur2 text of a code
 void zugausgabe(Position *p, Move *list, int n);  // move listing with +, # and S marks
 int scan_input(const char *text, Position *p);    // index in list2 of the typed move, or -1

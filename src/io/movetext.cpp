@@ -59,6 +59,23 @@ void figur3(int code)
     else if (code >= -6 && code < 0) printf("%s", wert_figur2[13 + code]);
 }
 
+// The promotion letter alone, upper case for white and lower case for black;
+// nothing for a kind that is no promotion.
+void promotion_letter(int kind)
+{
+    switch (kind) {
+    case 7: printf("Q"); break;
+    case 17: printf("q"); break;
+    case 8: printf("R"); break;
+    case 18: printf("r"); break;
+    case 9: printf("B"); break;
+    case 19: printf("b"); break;
+    case 10: printf("N"); break;
+    case 20: printf("n"); break;
+    default: break;
+    }
+}
+
 // Each move is played on a private copy to mark checks, mates and stalemates.
 // The copy shares the undo stack: entry 0 is the only one at or below the
 // caller's stack_ply that making a move can write, so it is put back.
@@ -80,18 +97,7 @@ void zugausgabe(Position *p, Move *list, int n)
             translate(m.from);
             printf("x");
         }
-        if (m.kind > 6) {
-            switch (m.kind) {
-            case 7: printf("Q"); break;
-            case 17: printf("q"); break;
-            case 8: printf("R"); break;
-            case 18: printf("r"); break;
-            case 9: printf("B"); break;
-            case 19: printf("b"); break;
-            case 10: printf("N"); break;
-            case 20: printf("n"); break;
-            }
-        }
+        if (m.kind > 6) promotion_letter(m.kind);
         if (m.kind == 0 || m.kind == 1 || m.captured != 0) translate(m.to);
         domove(m, &copy);
         const int replies_n = makemovelist(&copy, replies);

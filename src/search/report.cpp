@@ -4,22 +4,6 @@
 #include "io/io.h"
 #include "search/search.h"
 
-// Promotion letter after a move's squares: upper case for white, lower for black.
-static void report_promotion_letter(int kind)
-{
-    switch (kind) {
-    case 7: printf("Q"); break;
-    case 17: printf("q"); break;
-    case 8: printf("R"); break;
-    case 18: printf("r"); break;
-    case 9: printf("B"); break;
-    case 19: printf("b"); break;
-    case 10: printf("N"); break;
-    case 20: printf("n"); break;
-    default: break;
-    }
-}
-
 // Milliseconds since start_search, never 0, so a rate taken at once stays finite.
 static uint32_t elapsed_for_rate()
 {
@@ -36,7 +20,7 @@ void uci_output()
     printf("currmove ");
     translate3(current_move_show.from);
     translate3(current_move_show.to);
-    report_promotion_letter(current_move_show.kind);
+    promotion_letter(current_move_show.kind);
     printf(" currmovenumber %d", currmove_number);
     printf("\n");
     fflush(stdout);
@@ -51,7 +35,7 @@ void console_output()
     printf("   ");
     translate3(pv[0][0].from);
     translate3(pv[0][0].to);
-    report_promotion_letter(pv[0][0].kind);
+    promotion_letter(pv[0][0].kind);
     if (search_depth > 3) {
         printf("          ");
         printf("\b\b\b\b\b\b\b\b\b\b");

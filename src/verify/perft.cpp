@@ -70,33 +70,30 @@ int divide(Position *p, int d)
     return n;
 }
 
-int divide2(Position *p, int d)
+// The per-move totals of divide2 and divide3, without printing.
+static int divide_totals(Position *p, int d, uint64_t *table, uint64_t *total)
 {
     const int n = makemovelist(p, divide_list);
     for (int i = 0; i < n; i++) {
         domove(divide_list[i], p);
         const int r = perft(p, d - 1);
         const uint64_t t = (uint64_t)r + nodes;
-        result[i] = t;
-        upper += t;
+        table[i] = t;
+        *total += t;
         nodes = 0;
         undomove(p);
     }
     return n;
 }
 
+int divide2(Position *p, int d)
+{
+    return divide_totals(p, d, result, &upper);
+}
+
 int divide3(Position *p, int d)
 {
-    const int n = makemovelist(p, divide_list);
-    for (int i = 0; i < n; i++) {
-        domove(divide_list[i], p);
-        const int r = perft(p, d - 1);
-        const uint64_t t = (uint64_t)r + nodes;
-        result2[i] = t;
-        lower += t;
-        nodes = 0;
-        undomove(p);
-    }
+    const int n = divide_totals(p, d, result2, &lower);
     printf("\n");
     for (int i = 0; i < n; i++) {
         translate(divide_list[i].from);
