@@ -76,7 +76,7 @@ TEST_F(Search, MateScores)
         load(&pos, c.fen);
         FixedDepthResult r = search_fixed_depth(&pos, c.depth);
         EXPECT_EQ(r.score, c.score);
-        if (c.first) EXPECT_EQ(std::string(r.line).substr(0, 4), c.first) << r.line;
+        if (c.first) { EXPECT_EQ(std::string(r.line).substr(0, 4), c.first) << r.line; }
     }
     load(&pos, "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
     search_fixed_depth(&pos, 1);

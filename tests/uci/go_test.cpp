@@ -84,7 +84,7 @@ TEST(UciGo, MateScoresAndPromotionLetters)
         ASSERT_FALSE(lines.empty()) << out;
         EXPECT_TRUE(std::regex_match(lines.back(), ITERATION)) << lines.back();
         EXPECT_NE(lines.back().find(c.score), std::string::npos) << lines.back();
-        if (*c.best) EXPECT_EQ(UciHost::bestmove_of(out), c.best);
+        if (*c.best) { EXPECT_EQ(UciHost::bestmove_of(out), c.best); }
         EXPECT_TRUE(contains(legal_texts(c.fen), UciHost::bestmove_of(out))) << out;
     }
 }
@@ -259,7 +259,9 @@ TEST(UciGo, CommandsAfterStopAreNotLost)
     // the last "isready" may come while "go depth 1" runs: answered either way
     std::string rest = host.until_bestmove(5000);
     EXPECT_EQ(iteration_lines(rest).size(), 1u) << rest;
-    if (rest.find("readyok\n") == std::string::npos) EXPECT_EQ(host.engine.read_until("readyok\n", 5000), "readyok\n");
+    if (rest.find("readyok\n") == std::string::npos) {
+        EXPECT_EQ(host.engine.read_until("readyok\n", 5000), "readyok\n");
+    }
 }
 
 TEST(UciGo, LogRecordsOfASearch)
