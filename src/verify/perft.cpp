@@ -131,6 +131,16 @@ static int list_moves_once(Position *p)
     return n;
 }
 
+// "perft 1" and "perft2 1": the legal moves of the position, timed.
+static void perft_depth_one(Position *p)
+{
+    const uint32_t start = get_ms();
+    const int r = perft_total(p, 1);
+    const float t = seconds_since(start);
+    printf("\nPerft (1): %d nodes", r);
+    printf(", Time: %3.3f s", t);
+}
+
 void cmd_perft(Position *p, int n)
 {
     nodes = lower = upper = 0;
@@ -138,14 +148,11 @@ void cmd_perft(Position *p, int n)
         printf("\nwrong input for perft\n");
         return;
     }
-    const uint32_t start = get_ms();
     if (n == 1) {
-        const int r = perft_total(p, 1);
-        const float t = seconds_since(start);
-        printf("\nPerft (1): %d nodes", r);
-        printf(", Time: %3.3f s", t);
+        perft_depth_one(p);
         return;
     }
+    const uint32_t start = get_ms();
     bench(p, n - 1);
     const float t = seconds_since(start);
     printf("\nPerft (%d): %llu", n, (unsigned long long)(upper - lower));
@@ -159,14 +166,11 @@ void cmd_perft2(Position *p, int n)
         printf("\nwrong input for perft2\n");
         return;
     }
-    const uint32_t start = get_ms();
     if (n == 1) {
-        const int r = perft_total(p, 1);
-        const float t = seconds_since(start);
-        printf("\nPerft (1): %d nodes", r);
-        printf(", Time: %3.3f s", t);
+        perft_depth_one(p);
         return;
     }
+    const uint32_t start = get_ms();
     bench(p, n - 1);
     const float t = seconds_since(start);
     printf("\nPerft (2): %d total nodes: %llu", n, (unsigned long long)upper);
