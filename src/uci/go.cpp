@@ -45,6 +45,9 @@ static int32_t clock_share(int32_t clock, int32_t inc, int unreadable)
     if (unreadable) return SMALLEST_BUDGET;
     if (clock == 0) return 0;
     int64_t s = inc != 0 ? clock / 40 + (int64_t)inc : clock / 30;
+    // With an increment the clock shrinks by a fortieth a move, until the share
+    // would exceed what is left: never spend more than half of the clock.
+    if (s > clock / 2) s = clock / 2;
     if (s < SMALLEST_BUDGET) s = SMALLEST_BUDGET;  // a clock under 30 ms must not fall back to the default
     if (s > INT32_MAX) s = INT32_MAX;
     return (int32_t)s;

@@ -123,7 +123,11 @@ TEST(GoLimits, BudgetDepthAndPlayFlag)
         {"go wtime 20 btime 20\n", 1, 1, 64, 1, 0},
         // too many digits for 32 bits saturate
         {"go wtime 99999999999999999999 btime 5\n", 1, INT32_MAX / 30, 64, 1, 0},
-        {"go wtime 99999999999999999999 winc 99999999999999999999\n", 1, INT32_MAX, 64, 1, 0},
+        {"go wtime 99999999999999999999 winc 99999999999999999999\n", 1, INT32_MAX / 2, 64, 1, 0},
+        // an increment larger than the clock: at most half of the clock
+        {"go wtime 1000 winc 2000\n", 1, 500, 64, 1, 0},
+        {"go wtime 3000 btime 1500 winc 1000 binc 1000\n", -1, 750, 64, 1, 0},
+        {"go wtime 3000 btime 1500 winc 1000 binc 1000\n", 1, 1075, 64, 1, 0},
         {"go wtime 1000\r\n", 1, 33, 64, 1, 0},            // a host ending lines with CR LF
     };
     for (const Case &c : cases) {
