@@ -27,6 +27,22 @@ Position p_test;
         if ((c_ = sq[s + 7 * (d)]) != 0) { if (c_ == a || c_ == b) return 1; break; } \
     } while (0)
 
+// The eight rays of the black attack test: a black bishop or queen on a
+// diagonal, a black rook or queen on a line. The direction table is built
+// from these rays alone, on a board that holds only a queen and a king.
+static inline int black_ray_attack(const int *sq, int s)
+{
+    RAY(sq, s, -11, -3, -5);
+    RAY(sq, s, -9, -3, -5);
+    RAY(sq, s, 9, -3, -5);
+    RAY(sq, s, 11, -3, -5);
+    RAY(sq, s, 10, -4, -5);
+    RAY(sq, s, -10, -4, -5);
+    RAY(sq, s, 1, -4, -5);
+    RAY(sq, s, -1, -4, -5);
+    return 0;
+}
+
 // Is s attacked by a black piece? Cheap tests first: knights, pawns, the king,
 // then the eight rays. The piece on s itself plays no part.
 int attack_w(Position *p, int s)
@@ -39,15 +55,7 @@ int attack_w(Position *p, int s)
     if (sq[s + 1] == -6 || sq[s - 1] == -6 || sq[s + 10] == -6 || sq[s - 10] == -6 ||
         sq[s + 9] == -6 || sq[s - 9] == -6 || sq[s + 11] == -6 || sq[s - 11] == -6)
         return 1;
-    RAY(sq, s, -11, -3, -5);
-    RAY(sq, s, -9, -3, -5);
-    RAY(sq, s, 9, -3, -5);
-    RAY(sq, s, 11, -3, -5);
-    RAY(sq, s, 10, -4, -5);
-    RAY(sq, s, -10, -4, -5);
-    RAY(sq, s, 1, -4, -5);
-    RAY(sq, s, -1, -4, -5);
-    return 0;
+    return black_ray_attack(sq, s);
 }
 
 // Is s attacked by a white piece? The mirror image of attack_w.
@@ -82,21 +90,6 @@ int direct(int a, int b)
     return direction[a * 99 + b];
 }
 
-// Rays 4 and 5 of the black attack test from b, on the scratch board that holds
-// only a white king on b and a black queen on a.
-static int queen_ray_attack(const int *sq, int s)
-{
-    RAY(sq, s, -11, -3, -5);
-    RAY(sq, s, -9, -3, -5);
-    RAY(sq, s, 9, -3, -5);
-    RAY(sq, s, 11, -3, -5);
-    RAY(sq, s, 10, -4, -5);
-    RAY(sq, s, -10, -4, -5);
-    RAY(sq, s, 1, -4, -5);
-    RAY(sq, s, -1, -4, -5);
-    return 0;
-}
-
 int attack2(int a, int b)
 {
     int *sq = p_test.squares;
@@ -104,7 +97,7 @@ int attack2(int a, int b)
         if (sq[s] == -5 || sq[s] == 6) sq[s] = 0;
     sq[b] = 6;
     sq[a] = -5;
-    return queen_ray_attack(sq, b);
+    return black_ray_attack(sq, b);
 }
 
 void init_d_table()

@@ -141,6 +141,14 @@ static void perft_depth_one(Position *p)
     printf(", Time: %3.3f s", t);
 }
 
+// The count behind "perft N" and "perft2 N" (N >= 2): bench one ply less, timed.
+static float timed_bench(Position *p, int n)
+{
+    const uint32_t start = get_ms();
+    bench(p, n - 1);
+    return seconds_since(start);
+}
+
 void cmd_perft(Position *p, int n)
 {
     nodes = lower = upper = 0;
@@ -152,9 +160,7 @@ void cmd_perft(Position *p, int n)
         perft_depth_one(p);
         return;
     }
-    const uint32_t start = get_ms();
-    bench(p, n - 1);
-    const float t = seconds_since(start);
+    const float t = timed_bench(p, n);
     printf("\nPerft (%d): %llu", n, (unsigned long long)(upper - lower));
     printf(", Time: %3.3f s", t);
 }
@@ -170,9 +176,7 @@ void cmd_perft2(Position *p, int n)
         perft_depth_one(p);
         return;
     }
-    const uint32_t start = get_ms();
-    bench(p, n - 1);
-    const float t = seconds_since(start);
+    const float t = timed_bench(p, n);
     printf("\nPerft (2): %d total nodes: %llu", n, (unsigned long long)upper);
     printf(", Time: %3.3f s", t);
 }
