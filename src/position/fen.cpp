@@ -27,17 +27,9 @@ static const char *read_number(const char *s, int *value)
     return s;
 }
 
-// The Chess960 castling letters: which rook a file letter names follows from
-// where the king stands (a rook left of the king castles long).
-static void chess960_letter(Position *p, int file, int white)
+// Grants castling with the rook on `sq`: short (towards h) or long.
+static void castle_with(Position *p, int sq, int white, int is_long)
 {
-    int king = white ? p->wking : p->bking;
-    int base = white ? 90 : 20;
-    int sq = base + file;
-    int is_long;
-    if (file >= 7) is_long = 0;              // g, h: always short
-    else if (file <= 2) is_long = 1;         // a, b: always long
-    else is_long = king > base + file - 1;   // c..f: long when the king stands beyond the letter's square
     if (white) {
         p->moved_K = 0;
         if (is_long) { rooks[0] = sq; p->moved_RR = 0; }
@@ -46,6 +38,36 @@ static void chess960_letter(Position *p, int file, int white)
         p->moved_k = 0;
         if (is_long) { rooks[2] = sq; p->moved_rR = 0; }
         else { rooks[3] = sq; p->moved_rL = 0; }
+    }
+}
+
+// The Chess960 castling letters: which rook a file letter names follows from
+// where the king stands (a rook left of the king castles long).
+static void chess960_letter(Position *p, int file, int white)
+{
+    int king = white ? p->wking : p->bking;
+    int base = white ? 90 : 20;
+    int is_long;
+    if (file >= 7) is_long = 0;              // g, h: always short
+    else if (file <= 2) is_long = 1;         // a, b: always long
+    else is_long = king > base + file - 1;   // c..f: long when the king stands beyond the letter's square
+    castle_with(p, base + file, white, is_long);
+}
+
+// "K", "Q", "k", "q" in Chess960 mode: the outermost rook of that colour on
+// the king's rank, on that side of the king. Without one the letter grants nothing.
+static void outermost_rook(Position *p, int white, int is_long)
+{
+    int king = white ? p->wking : p->bking;
+    int base = white ? 90 : 20;
+    int rook = white ? 4 : -4;
+    if (king <= base || king > base + 8) return;
+    if (is_long) {
+        for (int sq = base + 1; sq < king; sq++)
+            if (p->squares[sq] == rook) { castle_with(p, sq, white, 1); return; }
+    } else {
+        for (int sq = base + 8; sq > king; sq--)
+            if (p->squares[sq] == rook) { castle_with(p, sq, white, 0); return; }
     }
 }
 
@@ -120,20 +142,24 @@ int fenread(Position *p, const char *text)
     if (*s == 'w') { p->color = 1; s++; }
     else if (*s == 'b') { p->color = -1; s++; }
 
-    // 5. castling, standard letters
+    // 5. castling, the letters K Q k q in this order. In standard chess they
+    // name the rooks on the corner squares; in Chess960 (X-FEN) the outermost
+    // rook on that side, found once the board is in place.
     while (*s == ' ') s++;
-    if (*s == 'K') { p->moved_K = 0; p->moved_RL = 0; rooks[1] = 98; s++; }
-    if (*s == 'Q') { p->moved_K = 0; p->moved_RR = 0; rooks[0] = 91; s++; }
-    if (*s == 'k') { p->moved_k = 0; p->moved_rL = 0; rooks[3] = 28; s++; }
-    if (*s == 'q') { p->moved_k = 0; p->moved_rR = 0; rooks[2] = 21; s++; }
+    int xfen[4] = {0, 0, 0, 0};  // K, Q, k, q seen in Chess960 mode
+    if (*s == 'K') { if (UCI_Chess960 == 1) xfen[0] = 1; else { p->moved_K = 0; p->moved_RL = 0; rooks[1] = 98; } s++; }
+    if (*s == 'Q') { if (UCI_Chess960 == 1) xfen[1] = 1; else { p->moved_K = 0; p->moved_RR = 0; rooks[0] = 91; } s++; }
+    if (*s == 'k') { if (UCI_Chess960 == 1) xfen[2] = 1; else { p->moved_k = 0; p->moved_rL = 0; rooks[3] = 28; } s++; }
+    if (*s == 'q') { if (UCI_Chess960 == 1) xfen[3] = 1; else { p->moved_k = 0; p->moved_rR = 0; rooks[2] = 21; } s++; }
 
-    // 6. castling, Chess960 file letters
+    // 6. castling, Chess960 file letters (Shredder form)
+    int file_letters[2][9] = {};  // [white][file] named by a file letter
     if (UCI_Chess960 == 1) {
         rooks[0] = rooks[1] = rooks[2] = rooks[3] = 0;
         for (int file = 8; file >= 1; file--)
-            if (*s == 'A' + file - 1) { chess960_letter(p, file, 1); s++; }
+            if (*s == 'A' + file - 1) { file_letters[1][file] = 1; s++; }
         for (int file = 8; file >= 1; file--)
-            if (*s == 'a' + file - 1) { chess960_letter(p, file, 0); s++; }
+            if (*s == 'a' + file - 1) { file_letters[0][file] = 1; s++; }
     }
 
     // 7. en passant
@@ -160,6 +186,17 @@ int fenread(Position *p, const char *text)
 
     // 10. the board
     for (int sq = 21; sq <= 98; sq++) p->squares[sq] = work[sq];
+
+    // the Chess960 rights, now that the rooks can be found
+    if (UCI_Chess960 == 1) {
+        if (xfen[0]) outermost_rook(p, 1, 0);
+        if (xfen[1]) outermost_rook(p, 1, 1);
+        if (xfen[2]) outermost_rook(p, 0, 0);
+        if (xfen[3]) outermost_rook(p, 0, 1);
+        for (int white = 1; white >= 0; white--)
+            for (int file = 8; file >= 1; file--)
+                if (file_letters[white][file]) chess960_letter(p, file, white);
+    }
 
     // 11. castling geometry of the kings
     if (p->moved_K == 0) kings[0] = p->wking;

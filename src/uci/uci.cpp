@@ -106,6 +106,9 @@ static void cmd_setoption()
         if (strcmp(value1, "true") == 0) {
             UCI_Chess960 = 1;
             printf("ok 960\n");
+        } else {
+            // the next standard game must get standard castling back
+            UCI_Chess960 = 0;
         }
     } else if (strcmp(name, "Logging") == 0) {
         LOG = 1;

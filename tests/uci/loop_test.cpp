@@ -1,6 +1,7 @@
 // The UCI command loop as a host sees it: the built program in a fresh folder,
 // "uci" and a script on standard input, the answers compared exactly.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -149,6 +150,35 @@ TEST(UciLoop, Chess960CastlingIsKingToRook)
                        listing(fen, {}, 1) + listing(fen, {"e1h1", "e8a8"}, 1) + "\nIllegal move: e1g1";
     EXPECT_EQ(out, want);
     EXPECT_NE(listing(fen, {}, 1).find("e1h1\n"), std::string::npos);
+}
+
+// Chess960 can be switched off for the next standard game, and in Chess960 mode
+// the letters KQkq (and "startpos") name the outermost rooks. The positions
+// reached are compared with ones written out by hand.
+TEST(UciLoop, Chess960SwitchesOffAndReadsXFen)
+{
+    const std::string on = "setoption name UCI_Chess960 value true\n";
+    const std::string off = "setoption name UCI_Chess960 value false\n";
+    const std::string echo_on = "\narg1: UCI_Chess960\narg2: value\narg3: true\narg4: \narg5: \nChess 960\nok 960\n";
+    const std::string echo_off = "\narg1: UCI_Chess960\narg2: value\narg3: false\narg4: \narg5: \nChess 960\n";
+    // slot order differs between a played and a loaded position: compare the moves as sets
+    auto sorted_lines = [](const std::string &text) {
+        std::vector<std::string> lines;
+        size_t at = 0, nl;
+        while ((nl = text.find('\n', at)) != std::string::npos) { lines.push_back(text.substr(at, nl - at)); at = nl + 1; }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    EXPECT_EQ(sorted_lines(answers(on + off + "position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1\nmoves\n")),
+              sorted_lines(echo_on + echo_off + listing("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 4")));
+    EXPECT_EQ(sorted_lines(answers(on + "position startpos moves e2e4 e7e5 g1f3 g8f6 f1c4 f8c5 e1h1\nmoves\n")),
+              sorted_lines(echo_on + listing("rnbqk2r/pppp1ppp/5n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 4", {}, 1)));
+    // rooks off the corners: KQ name the b- and g-rooks, castled king to rook
+    const char *fen = "r3k2r/8/8/8/8/8/8/1R2K1R1 w KQkq - 0 1";
+    std::string out = answers(on + "position fen " + fen + "\nmoves\n");
+    EXPECT_EQ(out, echo_on + listing(fen, {}, 1));
+    EXPECT_NE(out.find("\ne1b1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\ne1g1\n"), std::string::npos) << out;
 }
 
 TEST(UciLoop, MovesWithoutANewlineAtTheEndOfInputAreNotPlayed)
