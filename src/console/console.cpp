@@ -92,7 +92,8 @@ void cmd_fen(Position *p)
     fenwrite(p, text);
     printf("\nfen: %s", text);
     printf("%d", p->fifty);
-    printf(" %d\n", p->color == 1 ? (p->stack_ply + 2) / 2 : (p->stack_ply + 1) / 2);
+    // the game's move number: from the loaded FEN's, advanced by the moves since
+    printf(" %d\n", p->color == 1 ? (p->halfmove_nr + 1) / 2 : p->halfmove_nr / 2);
 }
 
 // "material" is only current after a recount, so "eval" recounts first; the

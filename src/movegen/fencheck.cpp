@@ -46,8 +46,10 @@ const char *fen_refusal(const char *text)
         } else if (pawns[side] > 8) {
             snprintf(reason, sizeof reason, "%s has %d pawns, at most 8 fit", names[side], pawns[side]);
             result = reason;
-        } else if (others[side] > 7) {
-            snprintf(reason, sizeof reason, "%s has %d pieces besides the king, at most 7 fit", names[side], others[side]);
+        } else if (pawns[side] + others[side] > 15) {
+            // promoted pieces take the free pawn slots, as in a game
+            snprintf(reason, sizeof reason, "%s has %d men besides the king, at most 15 fit", names[side],
+                     pawns[side] + others[side]);
             result = reason;
         }
     }

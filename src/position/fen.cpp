@@ -208,11 +208,14 @@ int fenread(Position *p, const char *text)
         if (c >= -5 && c <= 5 && c != 0) p->piece_count[c + 5]++;
     }
 
-    // 13. slots in board order; a side with more pieces than its slot range
-    // does not fit the record (the front ends refuse such text): the surplus
-    // gets no slot rather than a neighbour's.
+    // 13. slots in board order. Pieces beyond a side's seven piece slots (after
+    // promotions) then take its free pawn slots, as a promoted pawn keeps its
+    // own; a side with more than 15 men besides the king does not fit the
+    // record (the front ends refuse such text): the surplus gets no slot rather
+    // than a neighbour's.
     int next_wp = SLOT_WHITE_PAWNS, next_w = SLOT_WHITE_PIECES;
     int next_bp = SLOT_BLACK_PAWNS, next_b = SLOT_BLACK_PIECES;
+    int surplus = 0;
     for (int sq = 21; sq <= 98; sq++) {
         int c = p->squares[sq];
         int *next = NULL, limit = 0;
@@ -221,6 +224,19 @@ int fenread(Position *p, const char *text)
         else if (c == -1) { next = &next_bp; limit = SLOT_BLACK_PIECES; }
         else if (c >= -5 && c <= -2) { next = &next_b; limit = SLOT_LAST + 1; }
         if (next && *next < limit) {
+            p->piece_list[*next] = sq;
+            p->slot[sq] = *next;
+            (*next)++;
+        } else if (next && c != 1 && c != -1) {
+            surplus = 1;
+        }
+    }
+    for (int sq = 21; surplus && sq <= 98; sq++) {
+        int c = p->squares[sq];
+        if (c == 0 || c == 1 || c == -1 || c < -5 || c > 5 || p->slot[sq] != 0) continue;
+        int *next = c > 0 ? &next_wp : &next_bp;
+        int limit = c > 0 ? SLOT_WHITE_PIECES : SLOT_BLACK_PIECES;
+        if (*next < limit) {
             p->piece_list[*next] = sq;
             p->slot[sq] = *next;
             (*next)++;

@@ -146,9 +146,21 @@ static Move fallback_move(Move preferred, int n)
     return uci_list[0];
 }
 
+// The answer when there is no move to give: the host must not take any move
+// for one from a position it did not mean.
+static void answer_no_move()
+{
+    printf("bestmove (none)\n");
+}
+
 void uci_go()
 {
     read_param_words(1);
+    if (position_refused) {
+        printf("info string no position to search: the last position command was refused\n");
+        answer_no_move();
+        return;
+    }
 
     // reset
     PONDER_STOP = 0;
@@ -203,11 +215,15 @@ void uci_go()
         else
             printf("info string game too long: the move is not played on the board\n");
     }
-    printf("bestmove ");
-    translate3(best.from);
-    translate3(best.to);
-    if (best.kind > 6) promotion2(best.kind);
-    printf("\n");
+    if (n == 0) {
+        answer_no_move();
+    } else {
+        printf("bestmove ");
+        translate3(best.from);
+        translate3(best.to);
+        if (best.kind > 6) promotion2(best.kind);
+        printf("\n");
+    }
     if (PONDER_STOP == 0 && LOG && fz1) {
         log_statistics(d);
         log_bestmove(best);

@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
+#include <strings.h>
 #include "console/console.h"
 #include "io/io.h"
 #include "search/search.h"
@@ -23,7 +24,7 @@ static char fen_buffer[FEN_MAX + 1];
 
 static const char *const option_lines[7] = {
     "option name useInternalOpeningBook type check default false",
-    "option name ponder type check default true",
+    "option name Ponder type check default true",
     "option name Quiescent Search type check default true",
     "option name Logging type check default true",
     "option name NullMove Reduction type spin default 2 min 0 max 4",
@@ -87,7 +88,13 @@ static int column(int c) { return c < uci_line_len ? uci_line[c] : 0; }
 
 // ---- commands ------------------------------------------------------------------
 
-static void start_position() { fenread(&p2, start_fen); }
+int position_refused = 0;
+
+static void start_position()
+{
+    position_refused = 0;
+    fenread(&p2, start_fen);
+}
 
 static void cmd_setoption()
 {
@@ -98,10 +105,11 @@ static void cmd_setoption()
     printf("\narg4: %s", uci_param[3]);
     printf("\narg5: %s\n", uci_param[4]);
 
+    // the protocol compares option names without regard to case
     const char *name = uci_param[0];
     const char *value1 = uci_param[2];  // after "value" for a one-word name
     const char *value2 = uci_param[3];  // after "value" for a two-word name
-    if (strcmp(name, "UCI_Chess960") == 0) {
+    if (strcasecmp(name, "UCI_Chess960") == 0) {
         printf("Chess 960\n");
         if (strcmp(value1, "true") == 0) {
             UCI_Chess960 = 1;
@@ -110,35 +118,44 @@ static void cmd_setoption()
             // the next standard game must get standard castling back
             UCI_Chess960 = 0;
         }
-    } else if (strcmp(name, "Logging") == 0) {
-        LOG = 1;
+    } else if (strcasecmp(name, "Logging") == 0) {
+        // "false" stops every record, the iteration records included
+        int on = strcmp(value1, "false") != 0;
+        if (!on && fz1) fflush(fz1);
+        LOG = on;
+        LOGGING = on;
         printf("ok logging\n");
-    } else if (strcmp(name, "Research") == 0) {
+    } else if (strcasecmp(name, "Research") == 0) {
         RESEARCH_VALUE = 50;
         int k = uci_number(value2);
         if (k >= 0 && k <= 150) RESEARCH_VALUE = k;
         printf("\nk: %d\n", k);
-    } else if (strcmp(name, "NullMove") == 0) {
+    } else if (strcasecmp(name, "NullMove") == 0) {
         Null_move = 2;
         int k = uci_number(value2);
         if (k >= 0 && k <= 5) Null_move = k;
         printf("\nk: %d\n", k);
-    } else if (strcmp(name, "Quiescent") == 0) {
+    } else if (strcasecmp(name, "Quiescent") == 0) {
         QS_SEARCH = strcmp(value2, "false") == 0 ? 0 : 1;
-    } else if (strcmp(name, "OwnBook") == 0) {
+    } else if (strcasecmp(name, "OwnBook") == 0) {
         own_book = strcmp(value1, "true") == 0;
-    } else if (strcmp(name, "Ponder") == 0) {
+    } else if (strcasecmp(name, "Ponder") == 0) {
         ponder_mode = strcmp(value1, "true") == 0;
     }
 }
 
 // Plays the blank-separated move texts from column `start` to the end of the
-// line. A text not followed by a blank or newline is not played.
+// line. A text not followed by a blank or newline is not played. The list stops
+// at a move that is not legal: playing on would hand the move to the wrong side.
 static void apply_moves(int start, Move *list)
 {
     int token = start;
     for (int i = start; i < uci_line_len; i++) {
         if (uci_line[i] != ' ' && uci_line[i] != '\n') continue;
+        if (i == token) {  // a second blank: no move text between them
+            token = i + 1;
+            continue;
+        }
         if (p2.stack_ply >= GAME_PLY_LIMIT) {
             // The undo stack must keep room for the search.
             printf("info string game longer than %d half-moves: the remaining moves are not played\n",
@@ -150,10 +167,12 @@ static void apply_moves(int start, Move *list)
         int len = i - token;
         copy_word(text, sizeof text, token, len);
         int index = scan_input(text, &p2);
-        if (index < 0)
-            printf("\nIllegal move: %.*s", len, uci_line + token);
-        else
-            domove(list2[index], &p2);
+        if (index < 0) {
+            printf("info string Illegal move: %.*s; the position stays after the moves before it\n", len,
+                   uci_line + token);
+            return;
+        }
+        domove(list2[index], &p2);
         token = i + 1;
     }
 }
@@ -170,8 +189,10 @@ static void cmd_position()
         const char *why = fen_refusal(fen_buffer);
         if (why != NULL) {
             printf("info string position refused, the previous one stays: %s\n", why);
+            position_refused = 1;
             return;
         }
+        position_refused = 0;
         fenread(&p2, fen_buffer);
         int end = uci_line_len < FEN_SEARCH_END ? uci_line_len : FEN_SEARCH_END;
         for (int j = 0; j < end; j++) {
@@ -201,6 +222,7 @@ static void cmd_stack()
         printf("%s]", translate2(movestack[j].to));
         printf("\nzug_nr: %d", p2.halfmove_nr);
     }
+    printf("\n");
     if (LOG && fz1) log_stack(&p2, last);
 }
 
@@ -217,7 +239,7 @@ static void cmd_val()
     }
     printf("\n\n    ");
     for (char c = 'a'; c <= 'h'; c++) printf("%2c ", c);
-    printf("\n\n    ");
+    printf("\n\n    \n");
 }
 
 static void cmd_moves()
@@ -235,7 +257,7 @@ static void cmd_moves()
 static void cmd_other()
 {
     if (scan_input(command_word, &p2) == -1)
-        printf("\nIllegal move: %s", command_word);
+        printf("\nIllegal move: %s\n", command_word);
     else
         printf("\not yet implemented\n");
 }

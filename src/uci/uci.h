@@ -7,6 +7,9 @@
 extern Position p2;          // the UCI game position
 extern int own_book;         // OwnBook option / config key; nothing plays from a book
 extern int RESEARCH_VALUE;   // Research Value option; nothing in the search reads it
+// 1 after a refused "position": "go" then answers no move rather than one for
+// the position the host no longer means. Any position set up clears it.
+extern int position_refused;
 int uci();                   // runs until "quit" or end of input
 
 // The host's line, shared by the loop and "go". A whole game fits in one line:

@@ -75,10 +75,10 @@ TEST(Console, BoardAndFenOfTheStartPosition)
                   "\nfen: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n" + PROMPT);
 }
 
-TEST(Console, SetboardIsSilentAndCountsMovesFromTheSetUp)
+TEST(Console, SetboardIsSilentAndFenKeepsItsMoveNumber)
 {
     EXPECT_EQ(session("setboard 4k3/8/8/8/3pP3/8/8/R3K3 b Q e3 12 40\nfen\ndisp\nquit\n"),
-              std::string(PROMPT) + PROMPT + "\nfen: 4k3/8/8/8/3pP3/8/8/R3K3 b Q e3 12 0\n" + PROMPT +
+              std::string(PROMPT) + PROMPT + "\nfen: 4k3/8/8/8/3pP3/8/8/R3K3 b Q e3 12 40\n" + PROMPT +
                   "\n 8   .  .  .  .  k  .  .  . "
                   "\n 7   .  .  .  .  .  .  .  . "
                   "\n 6   .  .  .  .  .  .  .  . "
@@ -104,7 +104,7 @@ TEST(Console, BoardWithoutRightsAndAfterAKingMove)
 TEST(Console, SetboardAfterBlanks)
 {
     EXPECT_EQ(session("   setboard 4k3/8/8/8/8/8/8/4K3 b - - 0 1\nfen\nquit\n"),
-              std::string(PROMPT) + PROMPT + "\nfen: 4k3/8/8/8/8/8/8/4K3 b - - 0 0\n" + PROMPT);
+              std::string(PROMPT) + PROMPT + "\nfen: 4k3/8/8/8/8/8/8/4K3 b - - 0 1\n" + PROMPT);
 }
 
 TEST(Console, RefusedFenKeepsThePosition)

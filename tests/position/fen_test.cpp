@@ -192,13 +192,38 @@ TEST_F(FenFixture, HostileTextStaysInsideTheRecord)
     }
 }
 
+// Pieces beyond the seven piece slots take the side's free pawn slots, in
+// board order, after the first seven have taken theirs as always.
+TEST_F(FenFixture, PromotedPiecesTakeFreePawnSlots)
+{
+    load(&pos, "k7/8/8/8/4K3/5QQQ/5QQQ/5QQQ w - - 0 1");
+    expect_record_consistent(&pos);
+    const int squares[] = {76, 77, 78, 86, 87, 88, 96, 97, 98};
+    const int slots[] = {9, 10, 11, 12, 13, 14, 15, 1, 2};
+    for (int i = 0; i < 9; i++) EXPECT_EQ(pos.slot[squares[i]], slots[i]) << squares[i];
+    EXPECT_EQ(pos.piece_count[5 + 5], 9);
+    // making and unmaking every move two plies deep gives the record back whole
+    EXPECT_GT(leaves(&pos, 2), 0u);
+    expect_record_consistent(&pos);
+    // the same for Black: a full side of pawns and promoted pieces
+    load(&pos, "rqqqkqqr/pppppppp/8/8/8/8/8/4K3 b kq - 0 1");
+    expect_record_consistent(&pos);
+    EXPECT_EQ(pos.slot[21], SLOT_BLACK_PIECES);
+    EXPECT_EQ(pos.slot[28], SLOT_LAST);
+    EXPECT_EQ(pos.slot[31], SLOT_BLACK_PAWNS);
+}
+
 TEST_F(FenFixture, RefusesWhatTheRecordCannotHold)
 {
     struct { const char *fen; const char *reason; } cases[] = {
         {"4k3/pppppppp/p7/8/8/8/8/4K3 w - - 0 1", "black has 9 pawns, at most 8 fit"},
         {"4k3/8/8/8/8/8/PPPPPPPP/QQQQQQQK w - - 0 1", NULL},
         {"4k3/8/8/8/8/8/8/NNNNNNNK w - - 0 1", NULL},
-        {"4k3/8/8/8/8/8/Q7/QQQQQQQK w - - 0 1", "white has 8 pieces besides the king, at most 7 fit"},
+        // promoted pieces take free pawn slots: up to 15 men besides the king
+        {"k7/8/8/8/4K3/5QQQ/5QQQ/5QQQ w - - 0 1", NULL},
+        {"4k3/8/8/8/8/QQQQQQQQ/PPPPPPPP/7K w - - 0 1", "white has 16 men besides the king, at most 15 fit"},
+        {"qqqqqqqk/qqqqqqqq/8/8/8/8/8/4K3 w - - 0 1", NULL},
+        {"qqqqqqqk/qqqqqqqq/q7/8/8/8/8/4K3 w - - 0 1", "black has 16 men besides the king, at most 15 fit"},
         {"8/8/8/8/8/8/8/4K3 w - - 0 1", "black has 0 kings, exactly one is needed"},
         {"4k3/8/8/8/8/8/8/3KK3 w - - 0 1", "white has 2 kings, exactly one is needed"},
         {"4k3/4R3/8/8/8/8/8/4K3 w - - 0 1", "black is in check but it is white's turn"},

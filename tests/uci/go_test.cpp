@@ -106,7 +106,7 @@ TEST(UciGo, CastlingBestMove)
     EXPECT_EQ(host.engine.read_until("\n0 legal moves:\n"), "\n0 legal moves:\n");
 }
 
-TEST(UciGo, NoLegalMoveAnswersAnEmptyMove)
+TEST(UciGo, NoLegalMoveAnswersNone)
 {
     UciHost host;
     for (const char *fen : {"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1", "k7/8/1Q6/8/8/8/8/7K b - - 0 1"}) {
@@ -114,9 +114,30 @@ TEST(UciGo, NoLegalMoveAnswersAnEmptyMove)
         host.send(std::string("position fen ") + fen);
         host.send("go");
         host.send("moves");
-        std::string want = "bestmove \n\n0 legal moves:\n";
+        std::string want = "bestmove (none)\n\n0 legal moves:\n";
         EXPECT_EQ(host.engine.read_until(want, 5000), want);
     }
+}
+
+// After a refused "position" there is no position the host means: no move is
+// given for the previous one. Any legal position loads, nine queens included.
+TEST(UciGo, RefusedPositionAnswersNoneAndAnyLegalPositionLoads)
+{
+    UciHost host;
+    host.send("position startpos moves e2e4");
+    host.send("position fen 8/8/8/8/8/8/8/8 w - -");
+    host.send("go depth 3");
+    std::string out = host.until_bestmove(5000);
+    EXPECT_NE(out.find("info string no position to search: the last position command was refused\nbestmove (none)\n"),
+              std::string::npos) << out;
+    EXPECT_EQ(out.find("info depth"), std::string::npos) << out;
+    host.send("position fen k7/8/8/8/4K3/5QQQ/5QQQ/5QQQ w - - 0 1");
+    host.send("go depth 2");
+    out = host.until_bestmove(5000);
+    EXPECT_EQ(out.find("refused"), std::string::npos) << out;
+    EXPECT_NE(out.find("score mate 1 "), std::string::npos) << out;
+    std::vector<std::string> legal = legal_texts("k7/8/8/8/4K3/5QQQ/5QQQ/5QQQ w - - 0 1");
+    EXPECT_TRUE(contains(legal, UciHost::bestmove_of(out))) << out;
 }
 
 TEST(UciGo, InfiniteAndMateSearchesDoNotPlayTheirMove)

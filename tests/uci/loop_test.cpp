@@ -19,7 +19,7 @@ const char GREETING[] =
     "id name Vemo 0.0380\n"
     "id author Tolmar\n"
     "option name useInternalOpeningBook type check default false\n"
-    "option name ponder type check default true\n"
+    "option name Ponder type check default true\n"
     "option name Quiescent Search type check default true\n"
     "option name Logging type check default true\n"
     "option name NullMove Reduction type spin default 2 min 0 max 4\n"
@@ -61,10 +61,12 @@ TEST(UciLoop, Greeting)
 TEST(UciLoop, SimpleCommandsAndWordsThatAreNoCommand)
 {
     EXPECT_EQ(answers("isready\n\n   \ndebug\ndebug on\nisready\nquit\nisready\n"), "readyok\nreadyok\n");
-    // tried as moves: a legal move is not played, anything else is illegal
+    // tried as moves: a legal move is not played, anything else is illegal;
+    // every answer is a whole line, so the next one is never glued to it
     EXPECT_EQ(answers("stop\nponderhit\nuci\nIsready\ne2e4\ne2e5\nmoves\n"),
-              "\nIllegal move: stop\nIllegal move: ponderhit\nIllegal move: uci\nIllegal move: Isready"
-              "\not yet implemented\n\nIllegal move: e2e5" + listing(start_fen));
+              "\nIllegal move: stop\n\nIllegal move: ponderhit\n\nIllegal move: uci\n\nIllegal move: Isready\n"
+              "\not yet implemented\n\nIllegal move: e2e5\n" + listing(start_fen));
+    EXPECT_EQ(answers("stop\nisready\n"), "\nIllegal move: stop\nreadyok\n");
     // end of input ends UCI mode and the program
     TempDir dir;
     EngineProcess e(dir.path);
@@ -82,6 +84,9 @@ TEST(UciLoop, SetOption)
         {"setoption name UCI_Chess960 value true", "UCI_Chess960\narg2: value\narg3: true\narg4: \narg5: \nChess 960\nok 960\n"},
         {"setoption name UCI_Chess960 value false", "UCI_Chess960\narg2: value\narg3: false\narg4: \narg5: \nChess 960\n"},
         {"setoption name Logging value false", "Logging\narg2: value\narg3: false\narg4: \narg5: \nok logging\n"},
+        {"setoption name logging value true", "logging\narg2: value\narg3: true\narg4: \narg5: \nok logging\n"},
+        {"setoption name uci_chess960 value true", "uci_chess960\narg2: value\narg3: true\narg4: \narg5: \nChess 960\nok 960\n"},
+        {"setoption name NULLMOVE Reduction value 3", "NULLMOVE\narg2: Reduction\narg3: value\narg4: 3\narg5: \n\nk: 3\n"},
         {"setoption name NullMove Reduction value 5", "NullMove\narg2: Reduction\narg3: value\narg4: 5\narg5: \n\nk: 5\n"},
         {"setoption name NullMove Reduction value 6", "NullMove\narg2: Reduction\narg3: value\narg4: 6\narg5: \n\nk: 6\n"},
         {"setoption name NullMove Reduction value -1", "NullMove\narg2: Reduction\narg3: value\narg4: -1\narg5: \n\nk: -1\n"},
@@ -107,16 +112,20 @@ TEST(UciLoop, SetOption)
 TEST(UciLoop, PositionStartposAndMoves)
 {
     EXPECT_EQ(answers("position startpos moves e2e4 e7e5\nmoves\n"), listing(start_fen, {"e2e4", "e7e5"}));
-    // an illegal move is reported and skipped, the rest is played
+    // an illegal move stops the list: the position stays after the moves before it
+    const std::string refused = "; the position stays after the moves before it\n";
     EXPECT_EQ(answers("position startpos moves e2e5 e2e4\nmoves\n"),
-              "\nIllegal move: e2e5" + listing(start_fen, {"e2e4"}));
+              "info string Illegal move: e2e5" + refused + listing(start_fen));
+    EXPECT_EQ(answers("position startpos moves e2e4 e7e5 g1f3 e2e4 b8c6\nmoves\n"),
+              "info string Illegal move: e2e4" + refused + listing(start_fen, {"e2e4", "e7e5", "g1f3"}));
+    EXPECT_EQ(answers("position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1 moves e1g1 e8e7 h1h8 e7e6\nmoves\n"),
+              "info string Illegal move: h1h8" + refused + listing("4k3/8/8/8/8/8/8/4K2R w K - 0 1", {"e1g1", "e8e7"}));
     // "position startpos" alone, and "new" and "ucinewgame", give the start position again
     EXPECT_EQ(answers("position startpos moves e2e4\nposition startpos\nmoves\n"
                       "position startpos moves d2d4\nnew\nmoves\nposition startpos moves c2c4\nucinewgame\nmoves\n"),
               listing(start_fen) + listing(start_fen) + listing(start_fen));
-    // two blanks make an empty move text
-    EXPECT_EQ(answers("position startpos moves e2e4  e7e5\nmoves\n"),
-              "\nIllegal move: " + listing(start_fen, {"e2e4", "e7e5"}));
+    // two blanks make no move text between them, and no refusal
+    EXPECT_EQ(answers("position startpos moves e2e4  e7e5\nmoves\n"), listing(start_fen, {"e2e4", "e7e5"}));
     // promotions with their letter; castling king to target square
     EXPECT_EQ(answers("position startpos moves e2e4 d7d5 e4d5 c7c6 d5c6 g8f6 c6b7 e7e6 b7a8n f8e7 g1f3 e8g8 "
                       "f1e2 b8c6\nmoves\n"),
@@ -147,7 +156,8 @@ TEST(UciLoop, Chess960CastlingIsKingToRook)
                               "\nmoves\nposition fen " + fen + " moves e1h1 e8a8\nmoves\nposition fen " + fen +
                               " moves e1g1\n");
     std::string want = "\narg1: UCI_Chess960\narg2: value\narg3: true\narg4: \narg5: \nChess 960\nok 960\n" +
-                       listing(fen, {}, 1) + listing(fen, {"e1h1", "e8a8"}, 1) + "\nIllegal move: e1g1";
+                       listing(fen, {}, 1) + listing(fen, {"e1h1", "e8a8"}, 1) +
+                       "info string Illegal move: e1g1; the position stays after the moves before it\n";
     EXPECT_EQ(out, want);
     EXPECT_NE(listing(fen, {}, 1).find("e1h1\n"), std::string::npos);
 }
@@ -212,7 +222,7 @@ TEST(UciLoop, StackValAndDisp)
                    "\nvon: 0 nach: 0 [1 -]\nzug_nr: 3"
                    "\nvon: 85 nach: 65 [2 e2-e4]\nzug_nr: 3"
                    "\nvon: 35 nach: 55 [3 e7-e5]\nzug_nr: 3"
-                   "\nvon: 0 nach: 0 [4 e5-e5]\nzug_nr: 3");  // square 0 keeps the last text
+                   "\nvon: 0 nach: 0 [4 e5-e5]\nzug_nr: 3\n");  // square 0 keeps the last text
 
     out = answers("val\n");
     ASSERT_EQ(out.substr(0, 7), "\n\nk: 1\n");
@@ -221,7 +231,7 @@ TEST(UciLoop, StackValAndDisp)
     for (size_t at = out.find("\n\n8   "); at != std::string::npos; at = out.find("\n\n8   ", at + 1)) rows++;
     EXPECT_EQ(tables, 13u);
     EXPECT_EQ(rows, 13u);
-    const std::string tail = "\n\n     a  b  c  d  e  f  g  h \n\n    ";
+    const std::string tail = "\n\n     a  b  c  d  e  f  g  h \n\n    \n";
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
     // table 8 is the white pawn's: rank 8 ... 1 of square_value row 8
     engine_setup();
@@ -237,6 +247,22 @@ TEST(UciLoop, StackValAndDisp)
     out = answers("position startpos moves e2e4\ndisp\n");
     EXPECT_EQ(out.substr(0, 30), "\n\n 8   r  n  b  q  k  b  n  r ");
     EXPECT_NE(out.find("\nmove: 1, turn: black\ncastling: KQkq, ep-file: e3\n\n"), std::string::npos) << out;
+}
+
+// "Logging false" stops every record; "true" starts them again.
+TEST(UciLog, LoggingCanBeSwitchedOff)
+{
+    TempDir dir;
+    answers("position startpos moves e2e4\nsetoption name Logging value false\nposition startpos moves d2d4\n"
+            "setoption name Logging value true\nposition startpos moves c2c4\nsetoption name Logging value false\n"
+            "go depth 1\n",
+            dir);
+    std::string log = uci_log(dir);
+    EXPECT_NE(log.find("moves e2e4"), std::string::npos) << log;
+    EXPECT_EQ(log.find("d2d4"), std::string::npos) << log;
+    EXPECT_EQ(log.find("depth 1"), std::string::npos) << log;
+    EXPECT_EQ(log.find("bestmove"), std::string::npos) << log;
+    EXPECT_NE(log.find("moves c2c4"), std::string::npos) << log;
 }
 
 TEST(UciLog, ReceivedLinesAndPositions)

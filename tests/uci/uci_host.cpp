@@ -71,7 +71,7 @@ std::string UciHost::bestmove_of(const std::string &text)
 {
     size_t at = text.rfind("bestmove ");
     if (at == std::string::npos) return "<none>";
-    size_t end = text.find('\n', at);
+    size_t end = text.find_first_of(" \n", at + 9);
     return text.substr(at + 9, end - at - 9);
 }
 

@@ -21,7 +21,7 @@ struct UciHost {
     void send(const std::string &line) { engine.send(line); }
     // Everything up to and including the next "bestmove" line; "" on timeout.
     std::string until_bestmove(int timeout_ms = 20000);
-    // The move of a "bestmove" line (empty for "bestmove " alone).
+    // The move of a "bestmove" line, without a ponder move after it.
     static std::string bestmove_of(const std::string &text);
     // The log after the start-up report and the console's "uci" record.
     std::string log() const;

@@ -210,7 +210,7 @@ TEST(SuiteConsole, TestmovegenCommand)
                            "\nPerft (1): 3 nodes, Time: # s, [3], OK"
                            "\nPerft (2): 9 nodes, Time # s, [9], OK" +
                            summary(2, 5, 0) + "\nvemo: " +
-                           "\nfen: 8/8/8/8/8/8/8/K6k b - - 3 0\n";
+                           "\nfen: 8/8/8/8/8/8/8/K6k b - - 3 60\n";
     EXPECT_NE(out.find("\nvemo: " + expected), std::string::npos) << out;
     EXPECT_TRUE(dir.exists("log_epd.txt"));
 }
