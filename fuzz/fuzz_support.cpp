@@ -131,6 +131,12 @@ static void reset_globals()
     memset(pv, 0, sizeof pv);
     memset(pv_length, 0, sizeof pv_length);
     search_node_cap = FUZZ_NODE_CAP;
+    // the table of the Hash option: freed, and larger than 1 MB refused like a
+    // failed allocation, so that inputs stay fast and the refusal is exercised
+    hash_resize(0);
+    hash_mb_limit = 1;
+    table_generation = 0;
+    deep_new_game();
 
     // front ends, configuration, log, perft
     own_book = 0;

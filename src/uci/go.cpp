@@ -179,6 +179,8 @@ void uci_go()
     sethash(&p2);
     hash_hit = 0;
 
+    if (hash_mb > 0) deep_new_search();
+
     int no_play = go_limits(p2.color);
     // infinite and mate searches end only on "stop": once the host has gone, end them
     stop_at_input_end = no_play;
@@ -193,7 +195,7 @@ void uci_go()
             ply = 0;
             search_depth = d;
             for (int i = 0; i < 64; i++) p2.null_cut[i] = 0;
-            alpha_value = root(&p2, -9999999, 9999999, d);
+            alpha_value = hash_mb > 0 ? deep_root(&p2, d, alpha_value) : root(&p2, -9999999, 9999999, d);
             if (exit_search == 0) {
                 finished++;
                 report_iteration(d);

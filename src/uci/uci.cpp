@@ -22,7 +22,7 @@ enum { COMMAND_WORD_MAX = 1024, FEN_MAX = 187, FEN_SEARCH_END = 2048 };
 static char command_word[COMMAND_WORD_MAX + 1];
 static char fen_buffer[FEN_MAX + 1];
 
-static const char *const option_lines[7] = {
+static const char *const option_lines[9] = {
     "option name useInternalOpeningBook type check default false",
     "option name Ponder type check default true",
     "option name Quiescent Search type check default true",
@@ -30,6 +30,8 @@ static const char *const option_lines[7] = {
     "option name NullMove Reduction type spin default 2 min 0 max 4",
     "option name Research Value type spin default 50 min 0 max 150",
     "option name UCI_Chess960 type check default false",
+    "option name Hash type spin default 0 min 0 max 1024",
+    "option name Clear Hash type button",
 };
 
 // ---- words of the current line ------------------------------------------------
@@ -96,6 +98,14 @@ static void start_position()
     fenread(&p2, start_fen);
 }
 
+// What a new game forgets besides the position: the table and the history
+// of the search behind the Hash option.
+static void new_game_tables()
+{
+    hash_clear();
+    deep_new_game();
+}
+
 static void cmd_setoption()
 {
     read_param_words(2);
@@ -141,6 +151,13 @@ static void cmd_setoption()
         own_book = strcmp(value1, "true") == 0;
     } else if (strcasecmp(name, "Ponder") == 0) {
         ponder_mode = strcmp(value1, "true") == 0;
+    } else if (strcmp(name, "Hash") == 0) {
+        if (value1[0] >= '0' && value1[0] <= '9')
+            hash_resize(uci_number(value1));
+        else
+            printf("info string Hash needs a number of MB; the table stays at %d MB\n", hash_mb);
+    } else if (strcmp(name, "Clear") == 0 && strcmp(uci_param[1], "Hash") == 0) {
+        new_game_tables();
     }
 }
 
@@ -304,7 +321,10 @@ int uci()
         else if (strcmp(w, "new") == 0) start_position();
         else if (strcmp(w, "isready") == 0) printf("readyok\n");
         else if (strcmp(w, "debug") == 0) DEBUG = !DEBUG;
-        else if (strcmp(w, "ucinewgame") == 0) start_position();
+        else if (strcmp(w, "ucinewgame") == 0) {
+            start_position();
+            new_game_tables();
+        }
         else if (strcmp(w, "go") == 0) uci_go();
         else if (strcmp(w, "setoption") == 0) cmd_setoption();
         else if (strcmp(w, "stack") == 0) cmd_stack();

@@ -27,6 +27,7 @@ inline void fixed_depth_move_text(Move m, char *out)
 }
 
 // Searches p to `depth` from depth 1 up; the position is unchanged afterwards.
+// With a table (hash_mb > 0) it runs the search behind the Hash option, as "go" does.
 inline FixedDepthResult search_fixed_depth(Position *p, int depth)
 {
     static MoveList root_moves;
@@ -49,6 +50,7 @@ inline FixedDepthResult search_fixed_depth(Position *p, int depth)
     hash_hit = 0;
     bkup_time = (uint64_t)calctime * 7 / 10;
     start_clock((uint64_t)calctime);
+    if (hash_mb > 0) deep_new_search();
 
     FixedDepthResult r = {};
     alpha_value = 0;
@@ -58,7 +60,7 @@ inline FixedDepthResult search_fixed_depth(Position *p, int depth)
             ply = 0;
             search_depth = d;
             for (int i = 0; i < 64; i++) p->null_cut[i] = 0;
-            alpha_value = root(p, -9999999, 9999999, d);
+            alpha_value = hash_mb > 0 ? deep_root(p, d, alpha_value) : root(p, -9999999, 9999999, d);
             if (exit_search == 0) r.completed++;
         }
         if (exit_search == 1) pv[0][0] = bkup;

@@ -224,10 +224,16 @@ TEST_F(Search, SameSearchSameResult)
 
 TEST_F(Search, NoHeapWhileSearching)
 {
-    load(&pos, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-    long before = allocations;
-    search_fixed_depth(&pos, 4);
-    EXPECT_EQ(allocations, before);
+    // the original search, and the one with a table (allocated before the search)
+    for (int mb : {0, 1}) {
+        SCOPED_TRACE(mb);
+        ASSERT_EQ(hash_resize(mb), 1);
+        load(&pos, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+        long before = allocations;
+        search_fixed_depth(&pos, mb ? 7 : 4);
+        EXPECT_EQ(allocations, before);
+    }
+    hash_resize(0);
 }
 
 TEST_F(Search, StopUnwindsAndKeepsTheLastCompletedMove)

@@ -25,6 +25,8 @@ const char GREETING[] =
     "option name NullMove Reduction type spin default 2 min 0 max 4\n"
     "option name Research Value type spin default 50 min 0 max 150\n"
     "option name UCI_Chess960 type check default false\n"
+    "option name Hash type spin default 0 min 0 max 1024\n"
+    "option name Clear Hash type button\n"
     "uciok\n";
 
 // What the program answered after "uciok" to the script.
