@@ -1,0 +1,216 @@
+// The transposition table and the search behind the Hash option, in-process:
+// store and probe, mate distances through the table, keys, sizes, and what the
+// search finds with a table.
+#include <gtest/gtest.h>
+#include <string.h>
+#include <string>
+#include "eval/eval.h"
+#include "io/io.h"
+#include "search/fixed_depth.h"
+#include "search/search.h"
+#include "support/support.h"
+
+namespace {
+
+const int MATE = 9999999;
+
+struct Deep : ::testing::Test {
+    Position pos;
+    void SetUp() override
+    {
+        engine_setup();
+        UCI_mode = 0;
+        CONSOLE = 0;
+        ply = 0;
+        input_from_memory("", 0);
+        hash_mb_limit = HASH_MAX_MB;
+        ASSERT_EQ(hash_resize(1), 1);
+        deep_new_game();
+    }
+    void TearDown() override
+    {
+        hash_resize(0);
+        hash_mb_limit = HASH_MAX_MB;
+        ply = 0;
+        CONSOLE = 1;
+        input_reset_for_tests();
+    }
+};
+
+Move move_of(int from, int to, int kind = 0)
+{
+    Move m = {(int16_t)from, (int16_t)to, 0, 0, (int16_t)kind};
+    return m;
+}
+
+TEST_F(Deep, EntriesComeBackAsStored)
+{
+    const uint64_t key = 0x123456789abcdef0ull;
+    EXPECT_EQ(table_probe(key), nullptr);
+    table_store(key, -37, 9, BOUND_UPPER, move_of(85, 65), 4);
+    const TableEntry *e = table_probe(key);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->score, -37);
+    EXPECT_EQ(e->depth, 9);
+    EXPECT_EQ(e->bound, BOUND_UPPER);
+    EXPECT_EQ(e->from, 85);
+    EXPECT_EQ(e->to, 65);
+    // same index, another key: no entry
+    EXPECT_EQ(table_probe(key ^ 0xffffffff00000000ull), nullptr);
+
+    // a shallower bound does not push out the deeper entry of the same position
+    table_store(key, 500, 2, BOUND_LOWER, move_of(0, 0), 4);
+    e = table_probe(key);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->depth, 9);
+    EXPECT_EQ(e->score, -37);
+    // a new result without a move keeps the old move for the order
+    table_store(key, 12, 10, BOUND_EXACT, move_of(0, 0), 4);
+    e = table_probe(key);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->score, 12);
+    EXPECT_EQ(e->from, 85);
+
+    hash_clear();
+    EXPECT_EQ(table_probe(key), nullptr);
+}
+
+// Mates are stored as distances from the node and read back from the root
+// of whichever search finds the position again.
+TEST_F(Deep, MateScoresCountFromTheNode)
+{
+    struct Case { int score, stored_at, stored, read_at, read; };
+    static const Case cases[] = {
+        {MATE - 7, 3, MATE - 4, 3, MATE - 7},       // mate in 7 plies from the root, 4 from the node
+        {MATE - 7, 3, MATE - 4, 1, MATE - 5},       // the node two plies nearer the root
+        {-MATE + 6, 2, -MATE + 4, 6, -MATE + 10},   // mated
+        {250, 5, 250, 9, 250},                      // ordinary scores unchanged
+        {-MATE_BOUND, 5, -MATE_BOUND, 9, -MATE_BOUND},
+    };
+    uint64_t key = 77;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.score);
+        key = key * 6364136223846793005ull + 1442695040888963407ull;
+        table_store(key, c.score, 5, BOUND_EXACT, move_of(0, 0), c.stored_at);
+        const TableEntry *e = table_probe(key);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->score, c.stored);
+        EXPECT_EQ(score_from_table(e->score, c.read_at), c.read);
+    }
+}
+
+TEST_F(Deep, KeysTellCastlingRightsApart)
+{
+    Position a, b;
+    load(&a, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+    load(&b, "r3k2r/8/8/8/8/8/8/R3K2R w Kkq - 0 1");
+    sethash(&a);
+    sethash(&b);
+    EXPECT_EQ(a.hash_key, b.hash_key);   // the position key leaves them out
+    EXPECT_NE(table_key(&a), table_key(&b));
+    load(&b, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+    sethash(&b);
+    EXPECT_EQ(table_key(&a), table_key(&b));
+}
+
+TEST_F(Deep, SizeRefusedKeepsTheTable)
+{
+    const uint64_t key = 99;
+    table_store(key, 5, 3, BOUND_EXACT, move_of(0, 0), 0);
+    const uint64_t entries = table_entries();
+    EXPECT_EQ(entries, (1u << 20) / sizeof(TableEntry));
+    struct Case { int mb, limit; const char *text; };
+    static const Case cases[] = {
+        {1025, HASH_MAX_MB, "info string Hash must be 0 to 1024 MB; the table stays at 1 MB\n"},
+        {-1, HASH_MAX_MB, "info string Hash must be 0 to 1024 MB; the table stays at 1 MB\n"},
+        {8, 4, "info string no memory for a Hash of 8 MB; the table stays at 1 MB\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mb);
+        hash_mb_limit = c.limit;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(hash_resize(c.mb), 0);
+        fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.text);
+        EXPECT_EQ(hash_mb, 1);
+        EXPECT_EQ(table_entries(), entries);
+        EXPECT_NE(table_probe(key), nullptr);
+    }
+    hash_mb_limit = HASH_MAX_MB;
+    ASSERT_EQ(hash_resize(2), 1);
+    EXPECT_EQ(table_entries(), 2 * entries);
+    EXPECT_EQ(table_probe(key), nullptr);   // a new table starts empty
+    ASSERT_EQ(hash_resize(0), 1);
+    EXPECT_EQ(table_entries(), 0u);
+    EXPECT_EQ(table_probe(key), nullptr);
+}
+
+// What the search with a table must find: mates at their true distance, also
+// when the second search reads them from the table, and the only good move.
+TEST_F(Deep, FindsMatesAndWinsAtTheirDistance)
+{
+    struct Case { const char *fen; int depth; int score; const char *move; };
+    static const Case cases[] = {
+        {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 4, MATE - 1, "d1d8"},            // back rank
+        {"7k/8/6KQ/8/8/8/8/8 b - - 0 1", 3, -MATE + 2, nullptr},                    // mated next move
+        {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", 4, MATE - 1, "h5f7"},
+        {"kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", 6, MATE - 3, "a1a6"},                  // mate in 2
+        {"7k/5Q2/6K1/8/8/8/8/8 w - - 0 1", 5, MATE - 1, nullptr},                   // mate, not stalemate
+        {"7k/8/8/8/8/8/8/R5K1 w - - 100 80", 6, 0, nullptr},                        // fifty moves: every child a draw
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fen);
+        hash_clear();
+        deep_new_game();
+        for (int pass = 0; pass < 2; pass++) {   // the second pass finds the first one's entries
+            SCOPED_TRACE(pass);
+            load(&pos, c.fen);
+            FixedDepthResult r = search_fixed_depth(&pos, c.depth);
+            EXPECT_EQ(r.completed, c.depth);
+            EXPECT_EQ(r.score, c.score);
+            if (c.move) {
+                EXPECT_EQ(std::string(r.line).substr(0, 4), c.move) << r.line;
+            }
+        }
+    }
+}
+
+// The search with a table and the original one after it: a table that was
+// there once changes nothing in the original search.
+TEST_F(Deep, OriginalSearchUnchangedByATable)
+{
+    const char *fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    ASSERT_EQ(hash_resize(0), 1);
+    load(&pos, fen);
+    FixedDepthResult before = search_fixed_depth(&pos, 4);
+    ASSERT_EQ(hash_resize(1), 1);
+    load(&pos, fen);
+    FixedDepthResult deep = search_fixed_depth(&pos, 6);
+    EXPECT_EQ(deep.completed, 6);
+    ASSERT_EQ(hash_resize(0), 1);
+    load(&pos, fen);
+    FixedDepthResult after = search_fixed_depth(&pos, 4);
+    EXPECT_EQ(after.nodes, before.nodes);
+    EXPECT_STREQ(after.line, before.line);
+    EXPECT_EQ(after.score, before.score);
+}
+
+// The same search twice from an empty table gives the same tree; with the
+// table kept, the second needs fewer nodes.
+TEST_F(Deep, ClearedTableRepeatsTheSearch)
+{
+    const char *fen = "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 0 9";
+    load(&pos, fen);
+    FixedDepthResult first = search_fixed_depth(&pos, 8);
+    load(&pos, fen);
+    FixedDepthResult warm = search_fixed_depth(&pos, 8);
+    EXPECT_LT(warm.nodes, first.nodes);
+    hash_clear();
+    deep_new_game();
+    load(&pos, fen);
+    FixedDepthResult again = search_fixed_depth(&pos, 8);
+    EXPECT_EQ(again.nodes, first.nodes);
+    EXPECT_STREQ(again.line, first.line);
+}
+
+}  // namespace

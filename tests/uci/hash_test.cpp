@@ -1,0 +1,119 @@
+// The Hash option as a host uses it: sizes accepted and refused, the table
+// cleared by a new game and by the Clear Hash button, and legal moves from the
+// search with a table.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+#include "uci_host.h"
+
+namespace {
+
+// The node count of the last finished iteration of a "go" answer.
+long long last_iteration_nodes(const std::string &text)
+{
+    static const std::regex line("info depth \\d+ seldepth \\d+ nodes (\\d+) ");
+    long long nodes = -1;
+    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it)
+        nodes = std::stoll((*it)[1]);
+    return nodes;
+}
+
+std::string after_setoption(UciHost &host, const std::string &line)
+{
+    host.send(line);
+    host.send("isready");
+    std::string out = host.engine.read_until("readyok\n");
+    // the option echo lines come first, then what the option itself says
+    size_t at = out.find("arg5: ");
+    if (at != std::string::npos) out = out.substr(out.find('\n', at) + 1);
+    return out;
+}
+
+TEST(UciHash, SizesAcceptedAndRefused)
+{
+    UciHost host;
+    struct Case { const char *line, *answer; };
+    static const Case cases[] = {
+        {"setoption name Hash value 2", "readyok\n"},
+        {"setoption name Hash value 1025", "info string Hash must be 0 to 1024 MB; the table stays at 2 MB\nreadyok\n"},
+        {"setoption name Hash value -3", "info string Hash needs a number of MB; the table stays at 2 MB\nreadyok\n"},
+        {"setoption name Hash value", "info string Hash needs a number of MB; the table stays at 2 MB\nreadyok\n"},
+        {"setoption name Hash value 99999999999", "info string Hash must be 0 to 1024 MB; the table stays at 2 MB\nreadyok\n"},
+        {"setoption name Hash value 0", "readyok\n"},
+        {"setoption name Hash value 2000", "info string Hash must be 0 to 1024 MB; the table stays at 0 MB\nreadyok\n"},
+        {"setoption name Clear Hash", "readyok\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(after_setoption(host, c.line), c.answer);
+    }
+}
+
+// The table makes a repeated search cheaper; a new game or the button empties
+// it, and the search then repeats its first tree node for node.
+TEST(UciHash, NewGameAndClearHashEmptyTheTable)
+{
+    UciHost host;
+    const std::string position = "position fen r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 0 9";
+    after_setoption(host, "setoption name Hash value 1");
+    auto search = [&]() {
+        host.send(position);
+        host.send("go depth 8");
+        return last_iteration_nodes(host.until_bestmove());
+    };
+    const long long first = search();
+    ASSERT_GT(first, 0);
+    EXPECT_LT(search(), first);
+    host.send("ucinewgame");
+    EXPECT_EQ(search(), first);
+    EXPECT_LT(search(), first);
+    after_setoption(host, "setoption name Clear Hash");
+    EXPECT_EQ(search(), first);
+}
+
+// Every answer of the search with a table is a legal move, under a clock and
+// to a depth, through castling, en passant, promotions, checks and Chess960.
+TEST(UciHash, BestMovesAreLegal)
+{
+    struct Case { const char *fen; const char *moves; const char *go; int chess960; };
+    static const Case cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "", "go movetime 300", 0},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "", "go wtime 2000 btime 2000 winc 20 binc 20", 0},
+        {"rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 3", "", "go depth 7", 0},
+        {"8/2P3k1/8/8/8/8/5Kp1/8 w - - 0 1", "", "go movetime 300", 0},
+        {"8/2P3k1/8/8/8/8/5Kp1/8 b - - 0 1", "", "go depth 9", 0},
+        {"4k3/8/8/8/8/8/4q3/4K3 w - - 0 1", "", "go movetime 100", 0},
+        {"7k/5Q2/6K1/8/8/8/8/8 w - - 0 1", "", "go depth 6", 0},
+        {"bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9", "", "go movetime 300", 1},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", " moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1", "go movetime 200", 0},
+    };
+    UciHost host;
+    after_setoption(host, "setoption name Hash value 4");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fen);
+        if (c.chess960) host.send("setoption name UCI_Chess960 value true");
+        host.send(std::string("position fen ") + c.fen + c.moves);
+        host.send(c.go);
+        std::string out = host.until_bestmove();
+        ASSERT_FALSE(out.empty());
+        std::string best = UciHost::bestmove_of(out);
+        std::vector<std::string> moves;
+        std::string rest = c.moves;
+        if (!rest.empty()) {
+            rest = rest.substr(7);
+            for (size_t at = 0; at < rest.size();) {
+                size_t end = rest.find(' ', at);
+                if (end == std::string::npos) end = rest.size();
+                moves.push_back(rest.substr(at, end - at));
+                at = end + 1;
+            }
+        }
+        std::vector<std::string> legal = legal_texts(c.fen, moves, c.chess960);
+        EXPECT_NE(std::find(legal.begin(), legal.end(), best), legal.end()) << out;
+        if (c.chess960) host.send("setoption name UCI_Chess960 value false");
+    }
+}
+
+}  // namespace
