@@ -1,10 +1,10 @@
-// bench/search_bench.cpp: fixed-depth searches set up as "go depth N": nodes,
+// bench/search_bench.cpp: fixed-depth searches run as "go depth N": nodes,
 // nodes per second and the line found. Speed is printed, never asserted.
 #include <stdio.h>
 #include "eval/eval.h"
 #include "io/io.h"
 #include "search/search.h"
-#include "../tests/search/fixed_depth.h"
+#include "uci/uci.h"
 
 struct BenchCase { const char *name; const char *fen; int depth; };
 
@@ -34,7 +34,7 @@ int main()
         init(&p);
         fenread(&p, c.fen);
         uint32_t t0 = get_ms();
-        FixedDepthResult r = search_fixed_depth(&p, c.depth);
+        BenchResult r = bench_search(&p, c.depth);
         uint32_t ms = get_ms() - t0;
         double rate = ms ? r.nodes * 1000.0 / ms : 0.0;
         all_nodes += r.nodes;

@@ -12,6 +12,7 @@ int a_depth = 64;
 static MoveList user_list;   // the console position's moves, to play the typed one
 static MoveList reply_list;  // the engine's legal replies
 static MoveList line_list;   // pv_output's legality check and check marks
+static uint32_t iteration_since;  // the iteration lines count their time from here
 
 static void print_header()
 {
@@ -35,10 +36,10 @@ static int is_mate_score(int v)
 }
 
 // The engine's iteration line: score from the side to move's point of view.
-static void print_iteration_line(Position *p, int depth, uint32_t since, int v)
+static void print_iteration_line(Position *p, int depth, int v)
 {
     printf("%3d", depth);
-    showtime((uint32_t)(get_ms() - since) / 1000.0);
+    showtime((uint32_t)(get_ms() - iteration_since) / 1000.0);
     if (is_mate_score(v)) {
         printf("    ");
         printf(v > 0 ? "+" : "-");
@@ -52,10 +53,10 @@ static void print_iteration_line(Position *p, int depth, uint32_t since, int v)
 
 // The analysis line: only a mate by White takes the mate form, and a near
 // mate gets a leading zero.
-static void print_analysis_line(Position *p, int depth, uint32_t since, int v)
+static void print_analysis_line(Position *p, int depth, int v)
 {
     printf("%3d", depth);
-    showtime((uint32_t)(get_ms() - since) / 1000.0);
+    showtime((uint32_t)(get_ms() - iteration_since) / 1000.0);
     if (v * p->color > 9999935) {
         printf("    ");
         printf(v > 0 ? "+" : "-");
@@ -89,15 +90,12 @@ void console_user_move(Position *p, const char *word)
     domove(user_list[index], p);
     output_board(p);
 
-    exit_search = 0;
+    // Killers and the records of the last search stay: the reply search goes on from them.
+    int replies = search_reset(p, reply_list, 16384, 0);
     start_clock((uint64_t)calctime);
-    checknodes = 16384;
-    state(p);
-    inc_totalmoves = 0;
-    int replies = makemovelist(p, reply_list);
     Move first_reply = reply_list[0];
     print_header();
-    uint32_t since = get_ms();
+    iteration_since = get_ms();
 
     if (replies == 0) {
         if (imschach(p)) {
@@ -109,25 +107,11 @@ void console_user_move(Position *p, const char *word)
         return;
     }
 
-    int completed = 0;
-    for (int depth = 1; depth < a_depth && exit_search == 0; depth++) {
-        bkup = pv[0][0];
-        search_depth = depth;
-        ply = 0;
-        int v = root(p, -9999999, 9999999, depth);
-        if (exit_search == 0) {
-            completed++;
-            print_iteration_line(p, depth, since, v);
-        }
-    }
-
-    if (exit_search == 1) {
-        Move m = bkup;
-        // Before the first iteration completes, bkup still holds an earlier
-        // search's move, which need not be legal here.
-        if (completed == 0 || same_squares(m, first_reply)) m = first_reply;
-        pv[0][0] = m;
-    }
+    DeepeningPlan plan = {replies, 1, a_depth - 1, 0, print_iteration_line};
+    Deepening r = deepen(p, plan);
+    // Before the first iteration completes, bkup still holds an earlier
+    // search's move, which need not be legal here.
+    if (exit_search == 1 && (r.completed == 0 || same_squares(pv[0][0], first_reply))) pv[0][0] = first_reply;
 
     Move m = pv[0][0];
     domove(m, p);
@@ -164,35 +148,19 @@ void cmd_sd(int n)
 
 void cmd_analyze(Position *p)
 {
-    state(p);
     int64_t saved_calctime = calctime;
     int saved_halfmove_nr = p->halfmove_nr;
 
-    for (int i = 0; i < 64; i++) p->null_cut[i] = 0;
-    clear_killers();
-    checknodes = 4096;
-
-    exit_search = 0;
+    int n = search_reset(p, list22, 4096, RESET_ORDERING);
     calctime = 99999999;
-    inc_totalmoves = 0;
-    int n = makemovelist(p, list22);
 
     print_header();
     start_clock((uint64_t)calctime);
-    uint32_t since = start_search;
+    iteration_since = start_search;
 
     stop_at_input_end = 1;
-    if (n > 0) {
-        for (int depth = 1; depth <= 63 && exit_search == 0; depth++) {
-            bkup = pv[0][0];
-            ply = 0;
-            search_depth = depth;
-            int v = root(p, -9999999, 9999999, depth);
-            if (exit_search == 0) print_analysis_line(p, depth, since, v);
-        }
-        // an abandoned iteration's move means nothing: keep the last completed one
-        if (exit_search == 1) pv[0][0] = bkup;
-    }
+    DeepeningPlan plan = {n, 1, 63, 0, print_analysis_line};
+    deepen(p, plan);
     stop_at_input_end = 0;
 
     p->halfmove_nr = saved_halfmove_nr;

@@ -49,3 +49,6 @@ void translate_file(int sq, FILE *f);      // a square's text into f
 void promotion_file(int kind, FILE *f);    // lower-case promotion letter into f; flushes f
 void promotion2(int kind);                 // lower-case promotion letter on stdout; flushes
 char *translate2(int sq);                  // a square's text in a shared static buffer
+// The move as "bestmove" prints it ("e2e4", "e7e8q"; castling as the generator
+// encodes it, so king takes rook in Chess960) into out, NUL-terminated (6 bytes).
+void uci_move_text(Move m, char *out);

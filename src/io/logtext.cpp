@@ -75,6 +75,20 @@ void promotion2(int kind)
     fflush(stdout);
 }
 
+void uci_move_text(Move m, char *out)
+{
+    int n = 0;
+    const int squares[2] = {m.from, m.to};
+    for (int sq : squares) {
+        char file = file_char(sq), rank = rank_char(sq);
+        if (file) out[n++] = file;
+        if (rank) out[n++] = rank;
+    }
+    char c = m.kind > 6 ? promotion_char(m.kind) : 0;
+    if (c) out[n++] = c;
+    out[n] = 0;
+}
+
 // A character that the number does not determine keeps the previous call's value.
 char *translate2(int sq)
 {

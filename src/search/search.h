@@ -130,3 +130,35 @@ void deep_new_game();               // history and killers forgotten (ucinewgame
 // One iteration with the table, aspiration windows around `previous` (the last
 // iteration's score) from the fifth on; leaves the line in pv row 0 like root.
 int deep_root(Position *p, int d, int previous);
+
+// ---- deepen.cpp: the set-up and the deepening loop every search runs ------------------------
+// What search_reset clears besides what every search resets (exit_search,
+// checknodes, state, inc_totalmoves, the root moves).
+enum {
+    RESET_ORDERING = 1,  // the position's null_cut flags and the killer tables
+    RESET_RECORDS = 2,   // PONDER_STOP, update_output, inc_qnodes, the statistics, pv[0][0], bkup, the key, hash_hit
+    RESET_FRESH = RESET_ORDERING | RESET_RECORDS,  // "go" and the bench
+};
+// Prepares a search of p: checknodes = check_countdown (nodes to the first
+// clock check), plus what `what` names. The front end still sets its limits and
+// starts the clock. Returns the number of legal root moves, left in root_moves.
+int search_reset(Position *p, Move *root_moves, int check_countdown, int what);
+
+// Called after every completed iteration with its depth and root score.
+typedef void (*IterationReport)(Position *p, int depth, int score);
+struct DeepeningPlan {
+    int root_moves;          // search_reset's count; no iteration runs without a move
+    int first_depth;         // iterations first_depth..last_depth (at most 64) while exit_search is 0
+    int last_depth;
+    int uci;                 // 1: null_cut cleared before each iteration, each root score kept in alpha_value,
+                             // the table's search (deep_root) while hash_mb > 0
+    IterationReport report;  // may be null
+};
+struct Deepening {
+    int completed;           // iterations completed
+    int next_depth;          // one past the last depth started; first_depth when none ran
+    Move cut_off;            // pv[0][0] as the last iteration left it, before the restore
+};
+// Runs root once per depth with the full window. When a stop cuts an iteration
+// off, pv[0][0] gets back the move of the last completed one (bkup).
+Deepening deepen(Position *p, const DeepeningPlan &plan);

@@ -110,7 +110,7 @@ int mate_count(int score)
 }
 
 // The info line of a finished iteration, and its log record.
-static void report_iteration(int d)
+static void report_iteration(Position *, int d, int)
 {
     uint32_t elapsed = get_ms() - start_search;
     double nps = elapsed > 0 ? (double)inc_totalmoves * 1000.0 / (double)elapsed : 0.0;
@@ -138,12 +138,31 @@ static void report_iteration(int d)
 
 // Without a finished iteration there is still a move to answer: the one the
 // cut-off iteration preferred when it is legal here, else the first legal move.
-static Move fallback_move(Move preferred, int n)
+static Move fallback_move(const Move *list, Move preferred, int n)
 {
     for (int i = 0; i < n; i++)
-        if (uci_list[i].from == preferred.from && uci_list[i].to == preferred.to && uci_list[i].kind == preferred.kind)
-            return uci_list[i];
-    return uci_list[0];
+        if (list[i].from == preferred.from && list[i].to == preferred.to && list[i].kind == preferred.kind)
+            return list[i];
+    return list[0];
+}
+
+GoSearch go_search(Position *p, Move *root_moves, IterationReport report)
+{
+    GoSearch g;
+    g.root_moves = search_reset(p, root_moves, 256, RESET_FRESH);
+    if (hash_mb > 0) deep_new_search();
+    g.no_play = go_limits(p->color);
+    // infinite and mate searches end only on "stop": once the host has gone, end them
+    stop_at_input_end = g.no_play;
+    start_clock((uint64_t)calctime);
+
+    DeepeningPlan plan = {g.root_moves, M_DEPTH, S_DEPTH, 1, report};
+    Deepening r = deepen(p, plan);
+    stop_at_input_end = 0;
+    if (g.root_moves > 0 && r.completed == 0) pv[0][0] = fallback_move(root_moves, r.cut_off, g.root_moves);
+    g.next_depth = r.next_depth;
+    g.completed = r.completed;
+    return g;
 }
 
 // The answer when there is no move to give: the host must not take any move
@@ -162,50 +181,8 @@ void uci_go()
         return;
     }
 
-    // reset
-    PONDER_STOP = 0;
-    exit_search = 0;
-    checknodes = 256;
-    update_output = 16384;
-    state(&p2);
-    inc_totalmoves = 0;
-    inc_qnodes = 0;
-    int n = makemovelist(&p2, uci_list);
-    beta_one = beta_not_one = null_move_calls = null_move_cutoffs = 0;
-    pv[0][0].from = pv[0][0].to = 0;
-    for (int i = 0; i < 64; i++) p2.null_cut[i] = 0;
-    clear_killers();
-    bkup.from = bkup.to = 0;
-    sethash(&p2);
-    hash_hit = 0;
-
-    if (hash_mb > 0) deep_new_search();
-
-    int no_play = go_limits(p2.color);
-    // infinite and mate searches end only on "stop": once the host has gone, end them
-    stop_at_input_end = no_play;
-    start_clock((uint64_t)calctime);
-
-    // iterative deepening
-    int d = M_DEPTH;
-    int finished = 0;
-    if (n > 0) {
-        for (; d <= S_DEPTH && exit_search == 0; d++) {
-            bkup = pv[0][0];
-            ply = 0;
-            search_depth = d;
-            for (int i = 0; i < 64; i++) p2.null_cut[i] = 0;
-            alpha_value = hash_mb > 0 ? deep_root(&p2, d, alpha_value) : root(&p2, -9999999, 9999999, d);
-            if (exit_search == 0) {
-                finished++;
-                report_iteration(d);
-            }
-        }
-    }
-    stop_at_input_end = 0;
-    Move cut_off = pv[0][0];
-    if (exit_search == 1) pv[0][0] = bkup;
-    if (n > 0 && finished == 0) pv[0][0] = fallback_move(cut_off, n);
+    GoSearch g = go_search(&p2, uci_list, report_iteration);
+    int n = g.root_moves, no_play = g.no_play, d = g.next_depth;
 
     // the answer
     Move best = pv[0][0];

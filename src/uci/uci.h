@@ -2,6 +2,7 @@
 #pragma once
 #include <stdint.h>
 #include "movegen/movegen.h"
+#include "search/search.h"
 
 // ---- uci.cpp ------------------------------------------------------------------
 extern Position p2;          // the UCI game position
@@ -27,11 +28,33 @@ extern int32_t w_time, b_time, w_inc, b_inc;
 extern int S_DEPTH, M_DEPTH;
 enum { MAX_SEARCH_DEPTH = 64 };              // deepest iteration the per-ply tables allow
 void uci_go();                               // "go": budget, deepening, info lines, bestmove
+// The search of "go" on p without its answer: the reset, the limits of the
+// "go" line in uci_line (parameter words already read), the deepening, and the
+// move in pv[0][0] (a legal one whenever p has one). `report` (may be null) runs
+// after each finished iteration. Nothing is played.
+struct GoSearch {
+    int root_moves;   // legal moves of p, left in the caller's list
+    int no_play;      // infinite or mate: the move is only announced
+    int next_depth;   // the deepening loop's counter after the loop (the log's statistics)
+    int completed;    // iterations finished
+};
+GoSearch go_search(Position *p, Move *root_moves, IterationReport report);
 // Reads the limits of the "go" line in uci_line (parameter words already read):
 // calctime, S_DEPTH, M_DEPTH, the clocks and bkup_time for the side `color`.
 // Returns 1 when the move found is only announced, not played (infinite, mate).
 int go_limits(int color);
 int mate_count(int score);                   // the n of "score mate n" / "score mate -n" for a mate score
+
+// ---- bench.cpp ---------------------------------------------------------------------
+struct BenchResult {
+    uint64_t nodes;      // inc_totalmoves
+    int score;           // root score of the last finished iteration (0 without one)
+    int completed;       // iterations finished
+    char line[64 * 6];   // pv row 0 as UCI move texts separated by blanks
+};
+// Searches p as "go depth <depth>" does, without printing or playing; the
+// position is unchanged afterwards.
+BenchResult bench_search(Position *p, int depth);
 
 // ---- config.cpp ------------------------------------------------------------------
 extern int PONDER;           // config flag "Ponder"; nothing else reads it

@@ -3,7 +3,7 @@
 // from every suite position, in both castling modes.
 #include <gtest/gtest.h>
 #include <string>
-#include "search/fixed_depth.h"
+#include "io/io.h"
 #include "support/support.h"
 
 static long compared, mismatches;
@@ -73,7 +73,7 @@ TEST(GivesCheck, DiscoveredAndSpecialMoves)
         int found = 0;
         for (int i = 0; i < n; i++) {
             char text[8];
-            fixed_depth_move_text(list[i], text);
+            uci_move_text(list[i], text);
             if (std::string(text) != c.move) continue;
             found = 1;
             domove(list[i], &pos);

@@ -6,7 +6,7 @@
 #include <string>
 #include "eval/eval.h"
 #include "io/io.h"
-#include "search/fixed_depth.h"
+#include "uci/uci.h"
 #include "search/search.h"
 #include "support/support.h"
 
@@ -165,7 +165,7 @@ TEST_F(Deep, FindsMatesAndWinsAtTheirDistance)
         for (int pass = 0; pass < 2; pass++) {   // the second pass finds the first one's entries
             SCOPED_TRACE(pass);
             load(&pos, c.fen);
-            FixedDepthResult r = search_fixed_depth(&pos, c.depth);
+            BenchResult r = bench_search(&pos, c.depth);
             EXPECT_EQ(r.completed, c.depth);
             EXPECT_EQ(r.score, c.score);
             if (c.move) {
@@ -182,14 +182,14 @@ TEST_F(Deep, OriginalSearchUnchangedByATable)
     const char *fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
     ASSERT_EQ(hash_resize(0), 1);
     load(&pos, fen);
-    FixedDepthResult before = search_fixed_depth(&pos, 4);
+    BenchResult before = bench_search(&pos, 4);
     ASSERT_EQ(hash_resize(1), 1);
     load(&pos, fen);
-    FixedDepthResult deep = search_fixed_depth(&pos, 6);
+    BenchResult deep = bench_search(&pos, 6);
     EXPECT_EQ(deep.completed, 6);
     ASSERT_EQ(hash_resize(0), 1);
     load(&pos, fen);
-    FixedDepthResult after = search_fixed_depth(&pos, 4);
+    BenchResult after = bench_search(&pos, 4);
     EXPECT_EQ(after.nodes, before.nodes);
     EXPECT_STREQ(after.line, before.line);
     EXPECT_EQ(after.score, before.score);
@@ -201,14 +201,14 @@ TEST_F(Deep, ClearedTableRepeatsTheSearch)
 {
     const char *fen = "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 0 9";
     load(&pos, fen);
-    FixedDepthResult first = search_fixed_depth(&pos, 8);
+    BenchResult first = bench_search(&pos, 8);
     load(&pos, fen);
-    FixedDepthResult warm = search_fixed_depth(&pos, 8);
+    BenchResult warm = bench_search(&pos, 8);
     EXPECT_LT(warm.nodes, first.nodes);
     hash_clear();
     deep_new_game();
     load(&pos, fen);
-    FixedDepthResult again = search_fixed_depth(&pos, 8);
+    BenchResult again = bench_search(&pos, 8);
     EXPECT_EQ(again.nodes, first.nodes);
     EXPECT_STREQ(again.line, first.line);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include "eval/eval.h"
 #include "io/io.h"
-#include "search/fixed_depth.h"
+#include "uci/uci.h"
 #include "search/search.h"
 #include "support/support.h"
 
@@ -74,12 +74,12 @@ TEST_F(Search, MateScores)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fen);
         load(&pos, c.fen);
-        FixedDepthResult r = search_fixed_depth(&pos, c.depth);
+        BenchResult r = bench_search(&pos, c.depth);
         EXPECT_EQ(r.score, c.score);
         if (c.first) { EXPECT_EQ(std::string(r.line).substr(0, 4), c.first) << r.line; }
     }
     load(&pos, "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
-    search_fixed_depth(&pos, 1);
+    bench_search(&pos, 1);
     EXPECT_EQ(pv_length[0], 1);  // the mating move and nothing after it
 }
 
@@ -91,7 +91,7 @@ TEST_F(Search, RootWithoutMovesAndWithOne)
     EXPECT_EQ(root(&pos, -INF, INF, 3), -INF);
 
     load(&pos, "7k/8/5K2/8/8/8/8/6R1 b - - 0 1");  // only Kh7
-    FixedDepthResult r = search_fixed_depth(&pos, 3);
+    BenchResult r = bench_search(&pos, 3);
     EXPECT_EQ(std::string(r.line).substr(0, 4), "h8h7");
     EXPECT_EQ(pv[0][0].from, 28);
     EXPECT_EQ(pv[0][0].to, 38);
@@ -101,9 +101,9 @@ TEST_F(Search, FiftyMoveRuleDrawsEveryQuietChild)
 {
     // a rook up, but the fifty-move count is past its limit after any quiet move
     load(&pos, "7k/8/8/8/8/8/8/R3K3 w - - 101 80");
-    EXPECT_EQ(search_fixed_depth(&pos, 2).score, 0);
+    EXPECT_EQ(bench_search(&pos, 2).score, 0);
     load(&pos, "7k/8/8/8/8/8/8/R3K3 w - - 0 80");
-    EXPECT_GT(search_fixed_depth(&pos, 2).score, 300);
+    EXPECT_GT(bench_search(&pos, 2).score, 300);
 }
 
 TEST_F(Search, LeavesWithoutQuiescenceAreStaticValues)
@@ -209,9 +209,9 @@ TEST_F(Search, SameSearchSameResult)
 {
     const char *fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
     load(&pos, fen);
-    FixedDepthResult a = search_fixed_depth(&pos, 4);
+    BenchResult a = bench_search(&pos, 4);
     Position copy = pos;
-    FixedDepthResult b = search_fixed_depth(&pos, 4);
+    BenchResult b = bench_search(&pos, 4);
     EXPECT_EQ(a.nodes, b.nodes);
     EXPECT_EQ(a.score, b.score);
     EXPECT_STREQ(a.line, b.line);
@@ -230,7 +230,7 @@ TEST_F(Search, NoHeapWhileSearching)
         ASSERT_EQ(hash_resize(mb), 1);
         load(&pos, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
         long before = allocations;
-        search_fixed_depth(&pos, mb ? 7 : 4);
+        bench_search(&pos, mb ? 7 : 4);
         EXPECT_EQ(allocations, before);
     }
     hash_resize(0);
@@ -239,12 +239,12 @@ TEST_F(Search, NoHeapWhileSearching)
 TEST_F(Search, StopUnwindsAndKeepsTheLastCompletedMove)
 {
     load(&pos, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-    FixedDepthResult three = search_fixed_depth(&pos, 3);
+    BenchResult three = bench_search(&pos, 3);
     // the same search, told to stop at its first check in iteration 4
     static const char stop[] = "stop\n";
     load(&pos, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     Position copy = pos;
-    search_fixed_depth(&pos, 3);
+    bench_search(&pos, 3);
     input_from_memory(stop, strlen(stop));
     bkup = pv[0][0];
     ply = 0;
@@ -254,7 +254,7 @@ TEST_F(Search, StopUnwindsAndKeepsTheLastCompletedMove)
     EXPECT_EQ(exit_search, 1);
     pv[0][0] = bkup;
     char text[8];
-    fixed_depth_move_text(pv[0][0], text);
+    uci_move_text(pv[0][0], text);
     EXPECT_EQ(std::string(three.line).substr(0, 4), std::string(text).substr(0, 4));
     EXPECT_EQ(copy.hash_key, pos.hash_key);
     EXPECT_EQ(ply, 0);

@@ -1,5 +1,5 @@
 // The search's signature: a fixed list of positions searched to a fixed depth
-// as "go depth" sets it up. The summed node count and every line are kept in
+// through the path "go depth" takes. The summed node count and every line are kept in
 // tests/signature.txt; any change to ordering, pruning or evaluation shows here.
 // A change that means to alter the search rewrites that file in the same commit
 // (run the test with VEMO_UPDATE_SIGNATURE=1 to write it).
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 #include "io/io.h"
-#include "search/fixed_depth.h"
+#include "uci/uci.h"
 #include "support/support.h"
 
 namespace {
@@ -37,7 +37,7 @@ std::string signature_text()
     for (const char *fen : SIGNATURE_FENS) {
         Position p;
         load(&p, fen);
-        FixedDepthResult r = search_fixed_depth(&p, SIGNATURE_DEPTH);
+        BenchResult r = bench_search(&p, SIGNATURE_DEPTH);
         total += r.nodes;
         lines << fen << " | nodes " << r.nodes << " | score " << r.score << " | pv " << r.line << "\n";
     }
