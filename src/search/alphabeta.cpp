@@ -2,14 +2,10 @@
 #include "eval/eval.h"
 #include "search/search.h"
 
-int checks_by_move = 0;
-
 // Fail-hard negamax with a verified null move, check and mate-threat extensions
 // and killer ordering; its leaves go to the quiescence search.
-int alphabeta2(Position *p, int alpha, int beta, int depth, int permission)
+int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, int known_check, int by_move)
 {
-    const int known_check = check_hint;
-    check_hint = -1;
     update_output--;
     checknodes--;
     inc_qnodes = 0;
@@ -25,8 +21,7 @@ int alphabeta2(Position *p, int alpha, int beta, int depth, int permission)
 
     if (depth < 1 || depth > 64) {
         if (QS_SEARCH != 1) return evalnega(p);
-        check_hint = known_check;
-        return qsearch(p, alpha, beta, 64);
+        return qsearch_node(p, alpha, beta, 64, known_check, by_move);
     }
     // A line of checks keeps the depth from falling; the per-ply tables end at 63.
     if (ply > 63) return evalnega(p);
@@ -42,10 +37,10 @@ int alphabeta2(Position *p, int alpha, int beta, int depth, int permission)
     } else if (depth > 1 && permission == 1 && beta < p->color * p->material) {
         null_move_calls++;
         p->color = -p->color;
-        int v = -alphabeta2(p, -beta, -beta + 1, depth - 1 - Null_move, 1);
+        int v = -alphabeta_node(p, -beta, -beta + 1, depth - 1 - Null_move, 1, -1, by_move);
         p->color = -p->color;
         if (v >= beta) {
-            int r = alphabeta2(p, alpha, beta, depth - 5, 0);
+            int r = alphabeta_node(p, alpha, beta, depth - 5, 0, -1, by_move);
             if (r >= beta) {
                 null_move_cutoffs++;
                 p->null_cut[ply] = 1;
@@ -67,11 +62,10 @@ int alphabeta2(Position *p, int alpha, int beta, int depth, int permission)
         Move m = list[i];
         int quiet = m.kind == 0 && m.captured == 0;
         domove(m, p);
-        int check = (checks_by_move ? gives_check(p, &m) : imschach(p)) ? 1 : 0;
+        int check = (by_move ? gives_check(p, &m) : imschach(p)) ? 1 : 0;
         if (check) quiet = 0;
         inc_totalmoves++;
-        check_hint = check;
-        int v = -alphabeta2(p, -beta, -alpha, depth - 1 + check, quiet);
+        int v = -alphabeta_node(p, -beta, -alpha, depth - 1 + check, quiet, check, by_move);
         undomove(p);
 
         if (v >= beta) {
@@ -96,4 +90,9 @@ int alphabeta2(Position *p, int alpha, int beta, int depth, int permission)
         }
     }
     return alpha;
+}
+
+int alphabeta2(Position *p, int alpha, int beta, int depth, int permission)
+{
+    return alphabeta_node(p, alpha, beta, depth, permission, -1, 0);
 }

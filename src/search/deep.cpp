@@ -33,6 +33,7 @@ static unsigned char reduction[64][64];
 static int iterations_done;            // completed iterations of this search
 static MoveList root_moves;
 static int root_count;
+static int checks_by_move;             // 1 below a root whose side not to move is safe: checks read from the move
 
 static inline int same_move(const Move *a, int from, int to, int kind)
 {

@@ -5,12 +5,8 @@
 // Captures only (all legal moves when in check), with a stand-pat value. The
 // captures are pseudo-legal and tested after make, and only when the moved piece
 // stood on a line with its own king.
-int check_hint = -1;
-
-int qsearch(Position *p, int alpha, int beta, int qd)
+int qsearch_node(Position *p, int alpha, int beta, int qd, int known_check, int by_move)
 {
-    const int known_check = check_hint;
-    check_hint = -1;
     checknodes_qs--;
     inc_qnodes++;
     pv_length[ply] = ply;
@@ -52,8 +48,8 @@ int qsearch(Position *p, int alpha, int beta, int qd)
             }
         }
         inc_totalmoves++;
-        if (checks_by_move) check_hint = gives_check(p, &m) ? 1 : 0;
-        int v = -qsearch(p, -beta, -alpha, qd - 1);
+        const int check = by_move ? (gives_check(p, &m) ? 1 : 0) : -1;
+        int v = -qsearch_node(p, -beta, -alpha, qd - 1, check, by_move);
         undomove(p);
 
         // Early in a search the move count is still below the list size, and a
@@ -73,4 +69,9 @@ int qsearch(Position *p, int alpha, int beta, int qd)
         }
     }
     return alpha;
+}
+
+int qsearch(Position *p, int alpha, int beta, int qd)
+{
+    return qsearch_node(p, alpha, beta, qd, -1, 0);
 }

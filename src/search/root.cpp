@@ -24,7 +24,7 @@ int root(Position *p, int alpha, int beta, int d)
     // With the side not to move safe here, every position below is reached by
     // legal moves (or a pass by a side not in check), so a move gives check
     // exactly when its own piece or a line it opened attacks the king.
-    checks_by_move = !(p->color == 1 ? attack_b(p, p->bking) : attack_w(p, p->wking));
+    const int by_move = !(p->color == 1 ? attack_b(p, p->bking) : attack_w(p, p->wking));
     int n = makemovelist(p, root_list);
     if (n == 0) return imschach(p) ? ply - 9999999 : 0;
     if (n > 1) {
@@ -43,8 +43,7 @@ int root(Position *p, int alpha, int beta, int d)
         const int check = imschach(p) ? 1 : 0;
         if (check) permission = 0;  // and for every later root move too
         inc_totalmoves++;
-        check_hint = check;
-        int v = -alphabeta2(p, -beta, -alpha, d - 1, permission);
+        int v = -alphabeta_node(p, -beta, -alpha, d - 1, permission, check, by_move);
         undomove(p);
 
         // with the full window this happens only while a stop unwinds the search

@@ -83,18 +83,17 @@ void pv_record(int r, Move m);      // m and the child's line become row r
 int check_draw(Position *p);        // fifty-move rule or repetition
 
 // ---- qsearch.cpp / alphabeta.cpp / root.cpp ------------------------------------------------
+// The public entries know nothing of the node they are called on: they test
+// the board for check and look at every check after a move on the whole board.
 int qsearch(Position *p, int alpha, int beta, int qd);
-// 1 while the search below the running root call may learn "the move gave
-// check" from the move alone (gives_check): set by root when the side not to
-// move is not attacked there; 0 until then, so alphabeta2 called on its own
-// tests the whole board.
-extern int checks_by_move;
-// Whether the side to move is in check at the node about to be entered, when
-// its caller knows: 1 or 0, else -1. alphabeta2 and qsearch take it (and put
-// -1 back) on entry; the caller sets it just before the call.
-extern int check_hint;
 int alphabeta2(Position *p, int alpha, int beta, int depth, int permission);
 int root(Position *p, int alpha, int beta, int d);
+// What a caller inside the search knows and passes down to the node it enters:
+// in_check is 1 or 0 when it knows whether the side to move is in check there,
+// else -1; by_move is 1 when the check after a move may be read from the move
+// alone (gives_check), which holds below a root whose side not to move is safe.
+int qsearch_node(Position *p, int alpha, int beta, int qd, int in_check, int by_move);
+int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, int in_check, int by_move);
 
 // ---- table.cpp: the transposition table behind the UCI option Hash -------------------------
 enum { HASH_MAX_MB = 1024, TABLE_BUCKET = 4 };
