@@ -1,8 +1,6 @@
 // movegen/captures.cpp: makepseudocaptures, the quiescence search's moves:
 // captures, en passant and queen promotions, not tested for legality.
-#include "movegen/movegen.h"
-
-template <int C> static inline bool is_enemy(int c) { return C == 1 ? c < 0 : (c > 0 && c < 7); }
+#include "movegen/rules.h"
 
 static inline void put(Move *m, int from, int to, int captured, int kind)
 {

@@ -1,5 +1,5 @@
 // movegen/generate.cpp: makemovelist, the legal moves in their fixed order.
-#include "movegen/movegen.h"
+#include "movegen/rules.h"
 
 // How the moves of one piece are checked: FREE pieces cannot expose their king,
 // PINNED ones may move only along the pin line, and when the king is in check
@@ -8,8 +8,6 @@ enum { FREE, PINNED, PROBE };
 
 // C is the side to move (1 white, -1 black); everything below is written once
 // for both sides, with the board seen from the mover.
-template <int C> static inline bool is_enemy(int c) { return C == 1 ? c < 0 : (c > 0 && c < 7); }
-template <int C> static inline bool empty_or_enemy(int c) { return C == 1 ? c <= 0 : (unsigned)c < 7u; }
 template <int C> static inline int probe_pawn(Position *p, int a, int b)
 {
     return C == 1 ? t_mv_B_w(p, a, b) : t_mv_B_b(p, a, b);
@@ -101,25 +99,15 @@ static inline bool king_square_attacked(const Position *p, const Sliders *s, int
     return false;
 }
 
-// find_pins from the sliders already found: the same pins in the same order.
+// The pins, from the sliders already found: the counter's pins in the same order.
 template <int C>
 static inline int pins_of(const Position *p, const Sliders *s, int K, int *pinned, int *step)
 {
-    const int *sq = p->squares;
     int n = 0;
     for (int i = 0; i < s->n; i++) {
         const int e = s->square[i];
-        if (!(line_kind[K * 99 + e] & s->lines[i])) continue;
-        const int d = ray_step[K * 99 + e];
-        int x = K + d;
-        while (sq[x] == 0) x += d;
-        if (x == e || sq[x] * C < 0) continue;
-        int y = x + d;
-        while (sq[y] == 0) y += d;
-        if (y != e) continue;
-        pinned[n] = x;
-        step[n] = d;
-        n++;
+        if (line_kind[K * 99 + e] & s->lines[i])
+            n = pin_along<C>(p->squares, K, e, ray_step[K * 99 + e], n, pinned, step);
     }
     return n;
 }
@@ -177,32 +165,14 @@ static int generate(Position *p, Move *list)
     Sliders sliders;
     find_sliders<C>(p, &sliders);
     const int incheck = king_square_attacked<C>(p, &sliders, K, K);
-    const int back = C == 1 ? 90 : 20;  // the mover's back rank is back + 1 .. back + 8
     int n = 0;
 
     // castling
-    if (!incheck && (C == 1 ? p->moved_K : p->moved_k) == 0) {
-        const int short_flag = C == 1 ? p->moved_RL : p->moved_rL;
-        const int long_flag = C == 1 ? p->moved_RR : p->moved_rR;
-        const int side = C == 1 ? 0 : 1;
-        if (!UCI_Chess960) {
-            if (K == back + 5) {
-                if (short_flag == 0 && sq[back + 7] == 0 && sq[back + 6] == 0 && sq[back + 8] == 4 * C &&
-                    !king_square_attacked<C>(p, &sliders, K, back + 6) &&
-                    !king_square_attacked<C>(p, &sliders, K, back + 7))
-                    list[n++] = make_move(K, back + 7, 0, C == 1 ? 2 : 4);
-                if (long_flag == 0 && sq[back + 2] == 0 && sq[back + 3] == 0 && sq[back + 4] == 0 &&
-                    sq[back + 1] == 4 * C && !king_square_attacked<C>(p, &sliders, K, back + 4) &&
-                    !king_square_attacked<C>(p, &sliders, K, back + 3))
-                    list[n++] = make_move(K, back + 3, 0, C == 1 ? 3 : 5);
-            }
-        } else if (kings[side] == K) {
-            const int rs = rooks[2 * side + 1], rl = rooks[2 * side];
-            if (short_flag == 0 && sq[rs] == 4 * C && (C == 1 ? t_mv_RW_s(p) : t_mv_RB_s(p)))
-                list[n++] = make_move(K, rs, 0, C == 1 ? 2 : 4);
-            if (long_flag == 0 && sq[rl] == 4 * C && (C == 1 ? t_mv_RW_l(p) : t_mv_RB_l(p)))
-                list[n++] = make_move(K, rl, 0, C == 1 ? 3 : 5);
-        }
+    if (!incheck) {
+        int to[2], kind[2];
+        const int castlings = castling_moves<C>(
+            p, K, [p, &sliders, K](int t) { return king_square_attacked<C>(p, &sliders, K, t); }, to, kind);
+        for (int i = 0; i < castlings; i++) list[n++] = make_move(K, to[i], 0, kind[i]);
     }
 
     // king moves

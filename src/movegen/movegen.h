@@ -72,46 +72,6 @@ int gives_check(Position *p, const Move *m);
 int attack2(int a, int b);                // used only while building direction
 void init_d_table();                      // builds direction once at start-up
 
-// The pieces of the side `color` pinned against its own king K: a piece is
-// pinned when it is the only piece between K and an enemy slider that moves
-// along their common line. Writes the pinned squares and their steps from K,
-// returns how many (at most one per line). A pinned piece may move only to
-// squares t with ray_step[K * 99 + t] equal to its step.
-static inline int find_pins(const Position *p, int K, int color, int *pinned, int *step)
-{
-    const int *sq = p->squares;
-    const int first = color == 1 ? SLOT_BLACK_PAWNS : SLOT_WHITE_PAWNS;
-    const int last = color == 1 ? SLOT_LAST : SLOT_BLACK_PAWNS - 1;
-    int n = 0;
-    for (int slot = first; slot <= last; slot++) {
-        const int e = p->piece_list[slot];
-        if (e == 0 || direction[e * 99 + K] == 0) continue;
-        const int kind = -sq[e] * color;  // the enemy piece seen as a positive code
-        if (kind < 3 || kind > 5) continue;
-        const int d = ray_step[K * 99 + e];
-        const bool diagonal = d == 9 || d == -9 || d == 11 || d == -11;
-        if ((kind == 3 && !diagonal) || (kind == 4 && diagonal)) continue;
-        int x = K + d;
-        while (sq[x] == 0) x += d;
-        if (x == e || sq[x] * color < 0) continue;
-        int y = x + d;
-        while (sq[y] == 0) y += d;
-        if (y != e) continue;
-        pinned[n] = x;
-        step[n] = d;
-        n++;
-    }
-    return n;
-}
-
-// The pin step of the piece on s, 0 when it is free.
-static inline int pin_of(int s, int pins, const int *pinned, const int *step)
-{
-    for (int j = 0; j < pins; j++)
-        if (pinned[j] == s) return step[j];
-    return 0;
-}
-
 // ---- legal.cpp: probes (nonzero = the move leaves the mover's king attacked) ----
 int t_mv_p_w(Position *p, int a, int b);  // knight, bishop, rook, queen move of white
 int t_mv_p_b(Position *p, int a, int b);

@@ -1,0 +1,78 @@
+// movegen/rules.h: private to movegen/. The pieces of the legality decision
+// that the generator (generate.cpp), the leaf counter (count.cpp) and the
+// capture generator (captures.cpp) share, so that each rule is written once.
+// C is the side to move (1 white, -1 black); the board is seen from the mover.
+#pragma once
+#include "movegen/movegen.h"
+
+// ---- colours ------------------------------------------------------------------
+// The border (7) is neither; black pieces are negative.
+template <int C> static inline bool is_enemy(int c) { return C == 1 ? c < 0 : (c > 0 && c < 7); }
+template <int C> static inline bool empty_or_enemy(int c) { return C == 1 ? c <= 0 : (unsigned)c < 7u; }
+
+// ---- pins -------------------------------------------------------------------------
+// The enemy slider on e, which moves along the line from the king K with unit
+// step d: when exactly one piece stands between them and it is the mover's,
+// that piece is pinned. Appends it and its step from K; returns the new count.
+template <int C>
+static inline int pin_along(const int *sq, int K, int e, int d, int n, int *pinned, int *step)
+{
+    int x = K + d;
+    while (sq[x] == 0) x += d;
+    if (x == e || sq[x] * C < 0) return n;
+    int y = x + d;
+    while (sq[y] == 0) y += d;
+    if (y != e) return n;
+    pinned[n] = x;
+    step[n] = d;
+    return n + 1;
+}
+
+// The pin step of the piece on s, 0 when it is free.
+static inline int pin_of(int s, int pins, const int *pinned, const int *step)
+{
+    for (int j = 0; j < pins; j++)
+        if (pinned[j] == s) return step[j];
+    return 0;
+}
+
+// ---- castling ------------------------------------------------------------------------
+// The castling moves of a king that is not in check, short first: writes the
+// target square (the rook's square in Chess960 form) and the move kind of each,
+// returns how many. attacked(t) answers whether the king would be attacked on
+// the standard castling square t; Chess960 castling is tested on the board.
+template <int C, class Attacked>
+static inline int castling_moves(Position *p, int K, Attacked attacked, int *to, int *kind)
+{
+    if ((C == 1 ? p->moved_K : p->moved_k) != 0) return 0;
+    const int *sq = p->squares;
+    const int short_flag = C == 1 ? p->moved_RL : p->moved_rL;
+    const int long_flag = C == 1 ? p->moved_RR : p->moved_rR;
+    const int back = C == 1 ? 90 : 20;  // the mover's back rank is back + 1 .. back + 8
+    const int side = C == 1 ? 0 : 1;
+    int n = 0;
+    if (!UCI_Chess960) {
+        if (K != back + 5) return 0;
+        if (short_flag == 0 && sq[back + 7] == 0 && sq[back + 6] == 0 && sq[back + 8] == 4 * C &&
+            !attacked(back + 6) && !attacked(back + 7)) {
+            to[n] = back + 7;
+            kind[n++] = C == 1 ? 2 : 4;
+        }
+        if (long_flag == 0 && sq[back + 2] == 0 && sq[back + 3] == 0 && sq[back + 4] == 0 &&
+            sq[back + 1] == 4 * C && !attacked(back + 4) && !attacked(back + 3)) {
+            to[n] = back + 3;
+            kind[n++] = C == 1 ? 3 : 5;
+        }
+    } else if (kings[side] == K) {
+        const int rs = rooks[2 * side + 1], rl = rooks[2 * side];
+        if (short_flag == 0 && sq[rs] == 4 * C && (C == 1 ? t_mv_RW_s(p) : t_mv_RB_s(p))) {
+            to[n] = rs;
+            kind[n++] = C == 1 ? 2 : 4;
+        }
+        if (long_flag == 0 && sq[rl] == 4 * C && (C == 1 ? t_mv_RW_l(p) : t_mv_RB_l(p))) {
+            to[n] = rl;
+            kind[n++] = C == 1 ? 3 : 5;
+        }
+    }
+    return n;
+}
