@@ -137,6 +137,11 @@ static void reset_globals()
     hash_mb_limit = 1;
     table_generation = 0;
     deep_new_game();
+    search_node_limit = 0;
+    pondering = 0;
+    memset(root_only, 0, sizeof root_only);
+    root_only_count = 0;
+    position_refused = 0;
 
     // front ends, configuration, log, perft
     own_book = 0;

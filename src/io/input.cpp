@@ -1,7 +1,8 @@
 // io/input.cpp: the one buffer in front of standard input. The command loops
-// read their lines from it and the search's poll takes lines from it without
-// blocking; whatever the poll read beyond its line stays here, in order, so no
-// command sent during a search is lost or overtaken.
+// read their lines from it and the search's poll looks at lines in it without
+// blocking. A polled line stays here unless the poll drops it (a command the
+// search obeys itself), so every other command sent during a search reaches
+// the command loop afterwards, in order.
 #include <errno.h>
 #include <string.h>
 #include <sys/select.h>
@@ -12,6 +13,8 @@ enum { INPUT_BUFFER = 1 << 18 };
 
 static char ibuf[INPUT_BUFFER];
 static int ibeg, iend;  // buffered bytes are ibuf[ibeg .. iend)
+static int ipoll;       // ibuf[ibeg .. ipoll) has been looked at by the poll and kept
+static int polled_at = -1, polled_len;  // the line the last poll returned
 static int at_eof;
 
 // Fuzzing and tests can feed the buffer from memory instead of file descriptor 0.
@@ -35,6 +38,8 @@ static void fill()
     if (ibeg > 0) {
         memmove(ibuf, ibuf + ibeg, iend - ibeg);
         iend -= ibeg;
+        ipoll -= ibeg;
+        if (polled_at >= 0) polled_at -= ibeg;
         ibeg = 0;
     }
     if (iend == INPUT_BUFFER) return;
@@ -73,7 +78,22 @@ static int take_line(char *buf, int cap)
     memcpy(buf, ibuf + ibeg, len);
     buf[len] = 0;
     ibeg += len;
+    if (ipoll < ibeg) ipoll = ibeg;
+    polled_at = -1;
     return len;
+}
+
+// The next line at or after ipoll that no poll has looked at: its start and
+// length (the newline included), 0 when none is complete yet.
+static int next_unpolled(int *start)
+{
+    int avail = iend - ipoll;
+    *start = ipoll;
+    if (avail == 0) return 0;
+    const char *nl = (const char *)memchr(ibuf + ipoll, '\n', avail);
+    if (nl) return (int)(nl - (ibuf + ipoll)) + 1;
+    if (at_eof || iend - ibeg == INPUT_BUFFER) return avail;  // the last line, or a buffer full of one line
+    return 0;
 }
 
 int input_read_line(char *buf, int cap)
@@ -91,29 +111,55 @@ int input_read_line(char *buf, int cap)
 
 int input_poll_line(char *buf, int cap)
 {
-    int len = take_line(buf, cap);
-    if (len > 0) return len;
-    if (!at_eof && fd0_readable()) {
+    int start, len = next_unpolled(&start);
+    if (len == 0 && !at_eof && fd0_readable()) {
         fill();
-        len = take_line(buf, cap);
-        if (len > 0) return len;
+        len = next_unpolled(&start);
     }
-    if (at_eof && ibeg == iend) {
+    if (len == 0) {
         if (cap > 0) buf[0] = 0;
-        return -1;
+        return at_eof && ipoll == iend ? -1 : 0;
     }
-    return 0;
+    int copy = len < cap - 1 ? len : cap - 1;
+    if (copy < 0) copy = 0;
+    memcpy(buf, ibuf + start, copy);
+    if (cap > 0) buf[copy] = 0;
+    ipoll = start + len;
+    polled_at = start;
+    polled_len = len;
+    return copy;
+}
+
+void input_drop_polled()
+{
+    if (polled_at < 0) return;
+    int end = polled_at + polled_len;
+    memmove(ibuf + polled_at, ibuf + end, iend - end);
+    iend -= polled_len;
+    ipoll -= polled_len;
+    polled_at = -1;
+}
+
+void input_wait()
+{
+    int start;
+    if (at_eof || mem_mode || next_unpolled(&start) > 0) return;
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(0, &set);
+    select(1, &set, NULL, NULL, NULL);
 }
 
 int input_has_data()
 {
-    if (iend > ibeg) return 1;
+    if (iend > ipoll) return 1;
     return fd0_readable();
 }
 
 void input_reset_for_tests()
 {
-    ibeg = iend = 0;
+    ibeg = iend = ipoll = 0;
+    polled_at = -1;
     at_eof = 0;
     mem_mode = 0;
 }

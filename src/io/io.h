@@ -15,11 +15,15 @@
 // included when it fits; a longer line comes in pieces) and NUL-terminates it.
 // Returns the number of characters, or -1 at end of input with nothing left.
 int input_read_line(char *buf, int cap);
-// Never blocks: when a whole line is buffered (or can be read now), copies it
-// like input_read_line and returns its length; returns 0 when no line is ready,
-// -1 when input has ended and nothing is left.
+// Never blocks: the next whole line that no poll has looked at yet (buffered, or
+// readable now), copied like input_read_line (its head when longer); returns its
+// length, 0 when no line is ready, -1 when input has ended and every line has
+// been looked at. The line stays buffered for the command loop, after the lines
+// kept before it, unless input_drop_polled removes it.
 int input_poll_line(char *buf, int cap);
-int input_has_data();          // never blocks: 1 when a byte is buffered or fd 0 is readable
+void input_drop_polled();      // removes the line the last poll returned (a command the search obeyed)
+void input_wait();             // blocks until a line for the poll is ready or input has ended
+int input_has_data();          // never blocks: 1 when a byte no poll has looked at is buffered, or fd 0 is readable
 void input_reset_for_tests();  // forgets buffered input and the end-of-input mark; back to fd 0
 void input_from_memory(const char *data, size_t len);  // fuzzing/tests: input comes from memory, then ends
 

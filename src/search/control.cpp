@@ -47,41 +47,50 @@ static void stop_clock()
     search_budget = 0;
 }
 
-// Reads and obeys at most one buffered line. `now` is the clock reading of the
-// check that polls, so a ponderhit counts its new deadline from that same reading.
-static int poll_one_line(uint32_t now)
+int pondering = 0;
+uint64_t search_node_limit = 0;
+
+enum { POLL_NONE, POLL_STOP, POLL_END };
+
+// Looks at the next line no poll has seen and obeys it when the search is the
+// one to obey it: "stop", "ponderhit", "isready" and "debug" are taken out of
+// the input; "quit" stops the search and stays, so that the command loop
+// quits once the answer is out; every other line stays for the command loop.
+// `now` is the clock reading of the check that polls, so a ponderhit counts
+// its new deadline from that same reading.
+static int obey_next_line(uint32_t now)
 {
-    if (exit_search) return 1;  // lines after a stop belong to the command loop
-    if (!bioskey()) return 0;
     char line[256];
     int n = input_poll_line(line, sizeof line);
-    if (n < 0 && stop_at_input_end) {
-        // nobody is left to send "stop" to a search that only a stop can end
-        stop_clock();
-        return 1;
-    }
-    if (n <= 0) return 0;       // no whole line yet, or end of input
+    if (n < 0) return POLL_END;
+    if (n == 0) return POLL_NONE;
     char *nl = strchr(line, '\n');
     if (nl) *nl = 0;
     n = (int)strlen(line);
     if (n > 0 && line[n - 1] == '\r') line[n - 1] = 0;  // a host that ends lines with CR LF
+
+    int stop = strcmp(line, "stop") == 0 || strncmp(line, "top", 3) == 0;
+    int quit = strcmp(line, "quit") == 0;
+    int hit = strcmp(line, "ponderhit") == 0;
+    int ready = strcmp(line, "isready") == 0 && UCI_mode;
+    int debug = strcmp(line, "debug") == 0;
+    if (!(stop || quit || hit || ready || debug)) return POLL_NONE;  // kept; logged when the loop reads it
 
     if (LOG && fz1) {
         fprintf(fz1, ">>> RECEIVED FROM GUI >>> ");
         fprintf(fz1, "%s\n", line);
         fflush(fz1);
     }
+    if (!quit) input_drop_polled();
 
-    if (strcmp(line, "stop") == 0 || strncmp(line, "top", 3) == 0) {
-        if (ponder_mode) PONDER_STOP = 1;
+    if (stop || quit) {
+        if (stop && ponder_mode) PONDER_STOP = 1;
+        pondering = 0;
         stop_clock();
-        return 1;
+        return POLL_STOP;
     }
-    if (strcmp(line, "quit") == 0) {
-        stop_clock();
-        return 1;
-    }
-    if (strcmp(line, "ponderhit") == 0) {
+    if (hit) {
+        pondering = 0;
         deadline_base = now;
         search_budget = (uint32_t)bkup_time;
         search_time = now + (uint32_t)bkup_time;
@@ -89,21 +98,39 @@ static int poll_one_line(uint32_t now)
             fprintf(fz1, "\nPONDERHIT: search_time: %lu, bkup_time: %lu\n", (unsigned long)search_time,
                     (unsigned long)(uint32_t)bkup_time);
         checknodes = 256;
-        return 0;
+        return POLL_NONE;
     }
-    if (strcmp(line, "isready") == 0) {
+    if (ready) {
         // a host may ask at any time; the answer must not wait for the search
-        if (UCI_mode) {
-            printf("readyok\n");
-            fflush(stdout);
-        }
-        return 0;
+        printf("readyok\n");
+        fflush(stdout);
+        return POLL_NONE;
     }
-    if (strcmp(line, "debug") == 0) {
-        DEBUG = DEBUG ? 0 : 1;
-        return 0;
+    DEBUG = DEBUG ? 0 : 1;
+    return POLL_NONE;
+}
+
+// Reads and obeys at most one line per call.
+static int poll_one_line(uint32_t now)
+{
+    if (exit_search) return 1;  // lines after a stop belong to the command loop
+    if (!bioskey()) return 0;
+    int r = obey_next_line(now);
+    if (r == POLL_END && (stop_at_input_end || pondering)) {
+        // nobody is left to send "stop" to a search that only a stop can end
+        stop_clock();
+        return 1;
     }
-    return 0;
+    return r == POLL_STOP;
+}
+
+void wait_while_pondering()
+{
+    while (pondering) {
+        int r = obey_next_line(get_ms());
+        if (r == POLL_END) pondering = 0;  // the host has gone
+        else if (r == POLL_NONE && pondering) input_wait();
+    }
 }
 
 int bioskey()
@@ -136,7 +163,9 @@ int time_is_up(uint32_t now, int margin)
 int clock_check(int margin)
 {
     uint32_t now = get_ms();
-    if (poll_one_line(now) || time_is_up(now, margin) || (search_node_cap && inc_totalmoves >= search_node_cap)) {
+    int node_limit = (search_node_cap && inc_totalmoves >= search_node_cap) ||
+                     (search_node_limit && inc_totalmoves >= search_node_limit);
+    if (poll_one_line(now) || time_is_up(now, margin) || node_limit) {
         exit_search = 1;
         return 1;
     }

@@ -455,6 +455,7 @@ int deep_root(Position *p, int d, int previous)
     if (root_count == 0) {
         root_count = makemovelist(p, root_moves);
         if (root_count == 0) return imschach(p) ? -MATE : 0;
+        root_count = root_move_filter(root_moves, root_count);
         int rank[256];
         rank_moves(p, root_moves, rank, root_count, table_probe(table_key(p)));
         for (int i = 0; i < root_count; i++) pick(root_moves, rank, i, root_count);

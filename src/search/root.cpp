@@ -3,6 +3,25 @@
 
 static MoveList root_list;  // the root's own list, apart from the per-ply lists of the search below
 
+MoveList root_only;
+int root_only_count = 0;
+
+int root_move_filter(Move *list, int n)
+{
+    if (root_only_count == 0) return n;
+    int kept = 0;
+    for (int i = 0; i < n; i++) {
+        for (int j = 0; j < root_only_count; j++) {
+            const Move &m = root_only[j];
+            if (m.from == list[i].from && m.to == list[i].to && m.kind == list[i].kind) {
+                list[kept++] = list[i];
+                break;
+            }
+        }
+    }
+    return kept > 0 ? kept : n;  // none of them legal here: every move
+}
+
 // Searches every root move with the given window; the best move and its line
 // are left in pv row 0. Killers are indexed by the depth, so it is kept within
 // their tables whatever the caller asks for.
@@ -27,6 +46,7 @@ int root(Position *p, int alpha, int beta, int d)
     const int by_move = !(p->color == 1 ? attack_b(p, p->bking) : attack_w(p, p->wking));
     int n = makemovelist(p, root_list);
     if (n == 0) return imschach(p) ? ply - 9999999 : 0;
+    n = root_move_filter(root_list, n);
     if (n > 1) {
         rate_moves(p, root_list, n, d);
         shellsort(root_list, n);

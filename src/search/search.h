@@ -40,11 +40,24 @@ extern Move bkup;                 // best root move of the last completed iterat
 // stops once inc_totalmoves reaches it. Nothing else sets it.
 extern uint64_t search_node_cap;
 
+// The node limit of one search ("go nodes"; 0: none). Every root, whatever
+// search runs below it, stops at the first clock check (clock_check) at or
+// after that many nodes, as at a deadline. search_node_cap is the harnesses'
+// own cap and works the same way.
+extern uint64_t search_node_limit;
+// 1 while a "go ponder" search has had neither "ponderhit" nor "stop": the
+// search may end by itself then, but its answer must wait.
+extern int pondering;
+// After a search has ended while pondering: reads and obeys lines as the poll
+// does until "ponderhit", "stop" or "quit" arrives, or the input ends.
+void wait_while_pondering();
+
 int bioskey();                    // 1 when input is waiting
 // Polls one whole line from the shared input buffer and obeys it: "stop", "top..."
 // and "quit" return 1; "ponderhit" moves the deadline; "isready" is answered at once
-// in UCI mode; anything else is dropped. Once exit_search is set it reads nothing
-// and returns 1, so the lines after a stop stay for the command loop.
+// in UCI mode; "quit" and every other line stay in the buffer for the command loop,
+// which obeys them in order after the search. Once exit_search is set it reads
+// nothing and returns 1.
 int check_input();
 // Starts the clock of a search: start_search = deadline_base = now, search_budget =
 // budget_ms, search_time = now + budget_ms. Every front end calls it before a search.
@@ -88,6 +101,14 @@ int check_draw(Position *p);        // fifty-move rule or repetition
 int qsearch(Position *p, int alpha, int beta, int qd);
 int alphabeta2(Position *p, int alpha, int beta, int depth, int permission);
 int root(Position *p, int alpha, int beta, int d);
+// The root moves a host allows ("go searchmoves"): root_only_count 0 allows
+// every move. Every root search, whichever search runs below it, passes its
+// list through root_move_filter, which keeps the allowed moves in list order
+// (from, to and kind must match) and returns their number; when none of them
+// is in the list, the whole list stays.
+extern MoveList root_only;
+extern int root_only_count;
+int root_move_filter(Move *list, int n);
 // What a caller inside the search knows and passes down to the node it enters:
 // in_check is 1 or 0 when it knows whether the side to move is in check there,
 // else -1; by_move is 1 when the check after a move may be read from the move

@@ -26,6 +26,7 @@ int uci_number(const char *word);            // decimal with blanks and sign, 0 
 // ---- go.cpp ----------------------------------------------------------------------
 extern int32_t w_time, b_time, w_inc, b_inc;
 extern int S_DEPTH, M_DEPTH;
+extern int go_ponder;                        // 1: the "go" line holds the word "ponder"
 enum { MAX_SEARCH_DEPTH = 64 };              // deepest iteration the per-ply tables allow
 void uci_go();                               // "go": budget, deepening, info lines, bestmove
 // The search of "go" on p without its answer: the reset, the limits of the
@@ -37,10 +38,12 @@ struct GoSearch {
     int no_play;      // infinite or mate: the move is only announced
     int next_depth;   // the deepening loop's counter after the loop (the log's statistics)
     int completed;    // iterations finished
+    Move reply;       // the second move of the last finished iteration's line; from 0 when none
 };
 GoSearch go_search(Position *p, Move *root_moves, IterationReport report);
 // Reads the limits of the "go" line in uci_line (parameter words already read):
-// calctime, S_DEPTH, M_DEPTH, the clocks and bkup_time for the side `color`.
+// calctime, S_DEPTH, M_DEPTH, the clocks and bkup_time for the side `color`,
+// go_ponder, and search_node_limit from "nodes N" (0 without).
 // Returns 1 when the move found is only announced, not played (infinite, mate).
 int go_limits(int color);
 int mate_count(int score);                   // the n of "score mate n" / "score mate -n" for a mate score

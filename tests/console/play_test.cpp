@@ -182,19 +182,19 @@ TEST(Play, StopPlaysTheBestMoveOfTheLastCompletedDepth)
     EXPECT_EQ(squares_of(m[2].str()) + "\n", played);
 }
 
-TEST(Play, QuitWhileThinkingOnlyStopsTheSearch)
+// "quit" while the engine thinks stops the search; the engine moves, and then
+// the program quits. Lines typed before it are obeyed first, in order.
+TEST(Play, QuitWhileThinkingQuitsAfterTheMove)
 {
     TempDir dir;
     EngineProcess e(dir.path);
     e.send("st 300");
     e.send("e2e4");
     ASSERT_NE(read_settled_until(e, "\n  2  #"), "");
+    e.send("ver");
     e.send("quit");
     EXPECT_NE(e.read_until("Vemo moves: ", 20000), "");
-    EXPECT_NE(e.read_until(PROMPT), "");
-    e.send("ver");
     EXPECT_NE(e.read_until(std::string("Version: 0.0380") + PROMPT), "");
-    e.send("quit");
     EXPECT_EQ(e.wait_exit(), 0);
 }
 

@@ -20,6 +20,8 @@ struct Control : ::testing::Test {
         UCI_mode = 0;
         DEBUG = 0;
         LOG = 0;
+        pondering = 0;
+        search_node_limit = 0;
         fz1 = NULL;
         start_clock(60000);
     }
@@ -47,13 +49,17 @@ struct Control : ::testing::Test {
     std::string input;
 };
 
-TEST_F(Control, StopWordsEndTheSearchOtherLinesAreDropped)
+// The stop words end the search and are used up; "quit" ends it too but stays,
+// so that the command loop quits after the answer; every other line stays for
+// the command loop (isready too, outside UCI mode).
+TEST_F(Control, StopWordsEndTheSearchOtherLinesStay)
 {
-    struct Case { const char *line; int stops; };
+    struct Case { const char *line; int stops; const char *rest; };
     const Case cases[] = {
-        {"stop\n", 1}, {"top\n", 1}, {"topless\n", 1}, {"quit\n", 1}, {"stop\r\n", 1},
-        {"stops\n", 0}, {"Stop\n", 0}, {" stop\n", 0}, {"quit now\n", 0}, {"isready\n", 0},
-        {"position startpos\n", 0}, {"\n", 0},
+        {"stop\n", 1, ""}, {"top\n", 1, ""}, {"topless\n", 1, ""}, {"quit\n", 1, "quit\n"}, {"stop\r\n", 1, ""},
+        {"stops\n", 0, "stops\n"}, {"Stop\n", 0, "Stop\n"}, {" stop\n", 0, " stop\n"}, {"quit now\n", 0, "quit now\n"},
+        {"isready\n", 0, "isready\n"}, {"position startpos\n", 0, "position startpos\n"}, {"\n", 0, "\n"},
+        {"debug\n", 0, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
@@ -61,7 +67,7 @@ TEST_F(Control, StopWordsEndTheSearchOtherLinesAreDropped)
         start_clock(60000);
         feed(c.line);
         EXPECT_EQ(check_input(), c.stops);
-        EXPECT_EQ(rest(), "");  // the line was consumed either way
+        EXPECT_EQ(rest(), c.rest);
         if (c.stops) {
             // and every later deadline test fails, whatever the clock says
             EXPECT_EQ(search_time, 0u);
@@ -124,12 +130,55 @@ TEST_F(Control, TimeUpAlsoEndsPolling)
 
 TEST_F(Control, OneLinePerPollTheRestLater)
 {
-    feed("debug\nisready\nstop\n");
+    feed("debug\nisready\nposition startpos\nstop\ngo depth 1\n");
     EXPECT_EQ(check_input(), 0);
     EXPECT_EQ(DEBUG, 1);
-    EXPECT_EQ(check_input(), 0);  // console mode: isready is dropped
-    EXPECT_EQ(check_input(), 1);
-    EXPECT_EQ(rest(), "");
+    EXPECT_EQ(check_input(), 0);  // console mode: isready is kept
+    EXPECT_EQ(check_input(), 0);
+    EXPECT_EQ(check_input(), 1);  // a stop behind kept lines is still seen
+    // kept lines first, in order, then what came after the stop
+    EXPECT_EQ(rest(), "isready\nposition startpos\ngo depth 1\n");
+}
+
+// After a search that ended by itself while pondering, the answer waits for
+// "ponderhit", "stop" or "quit"; lines before them stay for the command loop.
+TEST_F(Control, WaitingWhilePonderingEndsOnlyOnTheHostsWord)
+{
+    struct Case { const char *input; int ponder_stop; const char *rest; };
+    const Case cases[] = {
+        {"position startpos\nponderhit\ngo\n", 0, "position startpos\ngo\n"},
+        {"isready\nstop\nquit\n", 1, "isready\nquit\n"},
+        {"go depth 1\nquit\nstop\n", 0, "go depth 1\nquit\nstop\n"},
+        {"ucinewgame\n", 0, "ucinewgame\n"},  // the host has gone: waiting ends with the input
+    };
+    ponder_mode = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input);
+        PONDER_STOP = 0;
+        feed(c.input);
+        pondering = 1;
+        wait_while_pondering();
+        EXPECT_EQ(pondering, 0);
+        EXPECT_EQ(PONDER_STOP, c.ponder_stop);
+        EXPECT_EQ(rest(), c.rest);
+    }
+}
+
+// "go nodes": the first clock check at or after the limit stops the search.
+TEST_F(Control, NodeLimitStopsAtTheFirstCheckPastIt)
+{
+    feed("");
+    search_node_limit = 5000;
+    inc_totalmoves = 4999;
+    EXPECT_EQ(clock_check(20), 0);
+    inc_totalmoves = 5000;
+    EXPECT_EQ(clock_check(20), 1);
+    EXPECT_EQ(exit_search, 1);
+    search_node_limit = 0;
+    exit_search = 0;
+    inc_totalmoves = 1u << 30;
+    EXPECT_EQ(clock_check(20), 0);  // no limit
+    inc_totalmoves = 0;
 }
 
 TEST_F(Control, IsreadyIsAnsweredAtOnceInUciMode)
@@ -207,7 +256,8 @@ TEST_F(Control, PolledLinesAndPonderhitAreLoggedWhenTheLogIsOn)
     ASSERT_TRUE(fz1);
     LOG = 1;
     bkup_time = 7000;
-    feed("isready\nponderhit\nstop\n");
+    feed("isready\ndebug\nponderhit\nstop\n");
+    EXPECT_EQ(check_input(), 0);  // kept (console mode): logged when the command loop reads it
     EXPECT_EQ(check_input(), 0);
     EXPECT_EQ(check_input(), 0);
     uint32_t deadline = search_time;
@@ -226,7 +276,7 @@ TEST_F(Control, PolledLinesAndPonderhitAreLoggedWhenTheLogIsOn)
     text[n] = 0;
     char expected[512];
     snprintf(expected, sizeof expected,
-             ">>> RECEIVED FROM GUI >>> isready\n"
+             ">>> RECEIVED FROM GUI >>> debug\n"
              ">>> RECEIVED FROM GUI >>> ponderhit\n"
              "\nPONDERHIT: search_time: %lu, bkup_time: 7000\n"
              ">>> RECEIVED FROM GUI >>> stop\n",

@@ -156,20 +156,26 @@ TEST(UciGo, InfiniteAndMateSearchesDoNotPlayTheirMove)
     std::string want = listing(start_fen, {"d2d4"});
     EXPECT_EQ(host.engine.read_until(want), want);
 
-    // mate in two: the search starts at depth 3 and goes on until stopped
+    // mate in two: the one iteration for two moves, depth 3, and the answer without a stop
     const char *fen = "k7/8/2K5/8/8/8/8/7R w - - 0 1";
     host.send(std::string("position fen ") + fen);
     host.send("go mate 2");
-    std::string first = host.engine.read_until("\n", 5000);
-    host.send("stop");
-    out = first + host.until_bestmove();
+    out = host.until_bestmove(10000);
     std::vector<std::string> lines = iteration_lines(out);
-    ASSERT_FALSE(lines.empty()) << out;
+    ASSERT_EQ(lines.size(), 1u) << out;
     EXPECT_EQ(lines[0].rfind("info depth 3 ", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find("score mate 2 "), std::string::npos) << lines[0];
     host.send("moves");
     want = listing(fen);
     EXPECT_EQ(host.engine.read_until(want), want);
+    // no mate within the moves asked for: the iteration ends the search all the same
+    host.send("position startpos");
+    host.send("go mate 1");
+    out = host.until_bestmove(10000);
+    lines = iteration_lines(out);
+    ASSERT_EQ(lines.size(), 1u) << out;
+    EXPECT_EQ(lines[0].find("score mate"), std::string::npos) << lines[0];
+    host.send(std::string("position fen ") + fen);
 
     // mate in 33 would start beyond the deepest iteration: no iteration, yet a legal move
     host.send("go mate 33");

@@ -101,7 +101,7 @@ TEST(GoLimits, BudgetDepthAndPlayFlag)
         {"go depth 3\n", 1, 99999999, 3, 1, 0},
         {"go depth 200\n", 1, 99999999, 64, 1, 0},       // capped: the per-ply tables end at 64
         {"go depth 99999999999\n", -1, 99999999, 64, 1, 0},
-        {"go mate 2\n", 1, 99999999, 64, 3, 1},
+        {"go mate 2\n", 1, 99999999, 3, 3, 1},           // the iteration for two moves is the last
         {"go mate 33\n", 1, 99999999, 64, 65, 1},         // beyond S_DEPTH: no iteration
         {"go mate 2000000000\n", 1, 99999999, 64, 129, 1}, // no overflow of 2N - 1
         {"go wtime 900 btime 900\n", 1, 30, 64, 1, 0},
@@ -139,6 +139,33 @@ TEST(GoLimits, BudgetDepthAndPlayFlag)
         EXPECT_EQ(no_play, c.no_play);
         EXPECT_EQ(bkup_time, (uint64_t)c.budget * 7 / 10);
     }
+}
+
+// "ponder" and "nodes N" count wherever they stand in the line.
+TEST(GoLimits, PonderAndNodes)
+{
+    struct Case { const char *line; int ponder; uint64_t nodes; int64_t budget; };
+    const Case cases[] = {
+        {"go ponder wtime 30000 btime 30000\n", 1, 0, 1000},
+        {"go wtime 30000 btime 30000 ponder\n", 1, 0, 1000},
+        {"go ponderhit\n", 0, 0, 6000},
+        {"go nodes 5000\n", 0, 5000, 99999999},          // the nodes alone limit the search
+        {"go wtime 3000 nodes 100\n", 0, 100, 100},      // with a clock the share limits it too
+        {"go movetime 500 nodes 100\n", 0, 100, 500},
+        {"go depth 4 nodes 100\n", 0, 100, 99999999},
+        {"go nodes 0\n", 0, 0, 6000},
+        {"go nodes -7\n", 0, 0, 6000},
+        {"go nodes\n", 0, 0, 6000},
+        {"go nodes 99999999999\n", 0, 2147483647, 99999999},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        limits(c.line, 1);
+        EXPECT_EQ(go_ponder, c.ponder);
+        EXPECT_EQ(search_node_limit, c.nodes);
+        EXPECT_EQ(calctime, c.budget);
+    }
+    search_node_limit = 0;
 }
 
 TEST(GoLimits, ClockFieldsAreReadOnlyInsideTheLine)
