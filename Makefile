@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_CXX ?= clang++
 
-.PHONY: all run test perft-deep bench asan fuzz clean
+.PHONY: all run test perft-deep bench asan fuzz pgo clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -32,5 +32,16 @@ fuzz:
 	cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=Debug -DVEMO_FUZZ=ON -DVEMO_TESTS=OFF
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
 
+# A profile-guided build in $(BUILD)-pgo: instrumented build, training run,
+# then the same objects rebuilt from the counts it wrote.
+pgo:
+	rm -rf $(BUILD)-pgo
+	cmake -S . -B $(BUILD)-pgo -DCMAKE_BUILD_TYPE=Release -DVEMO_TESTS=OFF -DVEMO_PGO=generate
+	cmake --build $(BUILD)-pgo -j $(JOBS) --target vemo
+	sh bench/pgo_train.sh $(BUILD)-pgo/vemo
+	cmake -S . -B $(BUILD)-pgo -DVEMO_PGO=use
+	cmake --build $(BUILD)-pgo -j $(JOBS) --target vemo
+	sh bench/pgo_train.sh $(BUILD)-pgo/vemo check
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-pgo
