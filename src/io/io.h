@@ -53,6 +53,10 @@ void translate_file(int sq, FILE *f);      // a square's text into f
 void promotion_file(int kind, FILE *f);    // lower-case promotion letter into f; flushes f
 void promotion2(int kind);                 // lower-case promotion letter on stdout; flushes
 char *translate2(int sq);                  // a square's text in a shared static buffer
+int mate_count(int score);                 // the n of "score mate n" / "score mate -n" for a mate score
+// "score cp N " or, beyond 9999935 either way, "score mate N " / "score mate -N ":
+// the score of the iteration and progress lines
+void print_score(int score);
 // The move as "bestmove" prints it ("e2e4", "e7e8q"; castling as the generator
 // encodes it, so king takes rook in Chess960) into out, NUL-terminated (6 bytes).
 void uci_move_text(Move m, char *out);

@@ -15,7 +15,7 @@ void uci_output()
 {
     printf("info depth %d ", search_depth);
     printf("nodes %lld ", (long long)inc_totalmoves);
-    printf("score cp %d ", alpha_value);
+    print_score(alpha_value);
     printf("nps %.0f ", (double)inc_totalmoves * 1000.0 / (double)elapsed_for_rate());
     printf("currmove ");
     translate3(current_move_show.from);

@@ -158,13 +158,6 @@ int go_limits(int color)
     return no_play;
 }
 
-int mate_count(int score)
-{
-    int plies = 9999999 - (score < 0 ? -score : score);
-    // Being mated on the opponent's next move is "mate -1", not "mate -2".
-    return score > 0 ? plies / 2 + 1 : plies / 2;
-}
-
 // The info line of a finished iteration, and its log record.
 static void report_iteration(Position *, int d, int)
 {
@@ -174,13 +167,7 @@ static void report_iteration(Position *, int d, int)
     printf("seldepth %d ", sel_depth);
     printf("nodes %lld ", (long long)inc_totalmoves);
     printf("nps %.0f ", nps);
-    int s = alpha_value;
-    if (s <= 9999935 && s >= -9999935)
-        printf("score cp %d ", s);
-    else if (s > 0)
-        printf("score mate %d ", mate_count(s));
-    else
-        printf("score mate -%d ", mate_count(s));
+    print_score(alpha_value);
     printf("time %0.f pv ", (double)elapsed);
     for (int i = 0; i < pv_length[0] && i < 64; i++) {
         translate3(pv[0][i].from);

@@ -46,7 +46,6 @@ GoSearch go_search(Position *p, Move *root_moves, IterationReport report);
 // go_ponder, and search_node_limit from "nodes N" (0 without).
 // Returns 1 when the move found is only announced, not played (infinite, mate).
 int go_limits(int color);
-int mate_count(int score);                   // the n of "score mate n" / "score mate -n" for a mate score
 
 // ---- bench.cpp ---------------------------------------------------------------------
 struct BenchResult {
