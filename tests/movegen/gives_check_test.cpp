@@ -29,7 +29,7 @@ static void walk(Position *p, int depth)
 static void walk_suite(const char *file, int chess960)
 {
     engine_setup();
-    std::map<int, SuiteLine> suite = read_suite(std::string(VEMO_SHARED_DIR) + "/perft/" + file);
+    std::map<int, SuiteLine> suite = read_suite(std::string(VEMO_DATA_DIR) + "/" + file);
     ASSERT_FALSE(suite.empty());
     static Position pos;
     compared = mismatches = 0;

@@ -42,7 +42,7 @@ struct EngineProcess {
     int wait_exit(int timeout_ms = 10000);               // the exit status, -1 on timeout
 };
 
-// The shared perft suites, one entry per line.
+// The perft suites of tests/data, one entry per line.
 struct SuiteLine { std::string fen; uint64_t expected[10]; int depths; };
 std::map<int, SuiteLine> read_suite(const std::string &file);  // keyed by line number
 // Replaces every run of digits after `marker` up to the next blank by "#", so

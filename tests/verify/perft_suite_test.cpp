@@ -1,4 +1,4 @@
-// tests/verify/perft_suite_test.cpp: the shared perft suites through the
+// tests/verify/perft_suite_test.cpp: the perft suites of tests/data through the
 // engine's own counting functions, as the console's "perft" runs them.
 #include <gtest/gtest.h>
 #include <string>
@@ -19,7 +19,7 @@ static uint64_t perft_count(Position *p, int k)
 static void check_suite(const char *file, int chess960, uint64_t budget)
 {
     engine_setup();
-    std::map<int, SuiteLine> suite = read_suite(std::string(VEMO_SHARED_DIR) + "/perft/" + file);
+    std::map<int, SuiteLine> suite = read_suite(std::string(VEMO_DATA_DIR) + "/" + file);
     ASSERT_FALSE(suite.empty());
     static Position pos;
     for (const auto &entry : suite) {

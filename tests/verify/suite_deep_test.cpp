@@ -9,7 +9,7 @@
 
 TEST(PerftDeep, DISABLED_StandardSuiteThroughTestmovegen)
 {
-    const std::string file = std::string(VEMO_SHARED_DIR) + "/perft/standard.epd";
+    const std::string file = std::string(VEMO_DATA_DIR) + "/standard.epd";
     std::ifstream in(file, std::ios::binary);
     ASSERT_TRUE(in.good()) << file;
     std::stringstream text;
