@@ -228,8 +228,9 @@ GoSearch go_search(Position *p, Move *root_moves, IterationReport report)
     if (hash_mb > 0) deep_new_search();
     g.no_play = go_limits(p->color);
     read_searchmoves(p);
-    // infinite and mate searches end only on "stop": once the host has gone, end them
-    stop_at_input_end = g.no_play;
+    // an infinite search ends only on "stop": once the host has gone, end it
+    // (a mate search ends by itself after its iteration)
+    stop_at_input_end = strcmp(uci_param[0], "infinite") == 0;
     // while pondering the clock does not run: "ponderhit" starts the share
     pondering = go_ponder;
     start_clock(go_ponder ? (uint64_t)INFINITE_BUDGET : (uint64_t)calctime);

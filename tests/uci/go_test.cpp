@@ -333,12 +333,12 @@ TEST(UciGo, LogRecordsOfASearch)
 
 namespace {
 
-// "go infinite" and "go mate" end only on "stop"; a host that has gone cannot
-// send it, so the end of input ends them (and then the program). A depth search
-// still runs to its depth after the input has ended.
+// "go infinite" and a ponder search end only on the host's word; a host that
+// has gone cannot send it, so the end of input ends them (and then the program). A mate search ends by
+// itself, and a depth search still runs to its depth after the input has ended.
 TEST(UciGo, EndOfInputEndsOnlySearchesThatNeedAStop)
 {
-    for (const char *go : {"go infinite", "go mate 3"}) {
+    for (const char *go : {"go infinite", "go ponder wtime 600000 btime 600000", "go depth 2 ponder"}) {
         SCOPED_TRACE(go);
         UciHost host;
         host.send(go);
@@ -347,12 +347,17 @@ TEST(UciGo, EndOfInputEndsOnlySearchesThatNeedAStop)
         EXPECT_EQ(exit_status(host.engine, 10000), 0);
         EXPECT_NE(host.engine.seen.find("\nbestmove "), std::string::npos);
     }
-    UciHost host;
-    host.send("go depth 4");
-    close(host.engine.to_engine);
-    host.engine.to_engine = -1;
-    EXPECT_EQ(exit_status(host.engine, 20000), 0);
-    EXPECT_NE(host.engine.seen.find("\ninfo depth 4 "), std::string::npos) << host.engine.seen;
+    for (const char *go : {"go depth 4", "go mate 2"}) {
+        SCOPED_TRACE(go);
+        UciHost host;
+        host.send("position fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1");
+        host.send(go);
+        close(host.engine.to_engine);
+        host.engine.to_engine = -1;
+        EXPECT_EQ(exit_status(host.engine, 20000), 0);
+        EXPECT_NE(host.engine.seen.find(std::string("\ninfo depth ") + (go[3] == 'd' ? "4 " : "3 ")), std::string::npos)
+            << host.engine.seen;
+    }
 }
 
 }  // namespace
