@@ -53,13 +53,23 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
     Move *list = list_test[ply];
     int n = makemovelist(p, list);
     if (n == 0) return imschach(p) ? ply - 9999999 : 0;
+    int top = n - 1, unsorted = 0;
     if (n > 1) {
         rate_moves(p, list, n, depth);
-        shellsort(list, n);
+        top = top_unshared(list, n);
+        unsorted = top >= 0;
+        if (!unsorted) {
+            shellsort(list, n);
+            top = n - 1;
+        }
     }
 
     for (int i = n - 1; i >= 0; i--) {
-        Move m = list[i];
+        if (unsorted && i < n - 1) {
+            shellsort(list, n);
+            unsorted = 0;
+        }
+        Move m = list[i == n - 1 ? top : i];
         int quiet = m.kind == 0 && m.captured == 0;
         domove(m, p);
         int check = (by_move ? gives_check(p, &m) : imschach(p)) ? 1 : 0;

@@ -129,6 +129,22 @@ void shellsort(Move *list, int n)
         }
 }
 
+int top_unshared(const Move *list, int n)
+{
+    int top = 0, v = list[0].value, shared = 0;
+    for (int i = 1; i < n; i++) {
+        const int w = list[i].value;
+        if (w > v) {
+            v = w;
+            top = i;
+            shared = 0;
+        } else if (w == v) {
+            shared = 1;
+        }
+    }
+    return shared ? -1 : top;
+}
+
 void clear_killers()
 {
     for (int i = 0; i < 64; i++) {

@@ -30,13 +30,23 @@ int qsearch_node(Position *p, int alpha, int beta, int qd, int known_check, int 
     int n = in_check ? makemovelist(p, list) : makepseudocaptures(p, list);
     if (stand > alpha) alpha = stand;
     if (n == 0) return in_check ? ply - 9999999 : alpha;
+    int top = n - 1, unsorted = 0;
     if (n > 3) {
         rate_moves_qs(p, list, n, ply);
-        shellsort(list, n);
+        top = top_unshared(list, n);
+        unsorted = top >= 0;
+        if (!unsorted) {
+            shellsort(list, n);
+            top = n - 1;
+        }
     }
 
     for (int i = n - 1; i >= 0; i--) {
-        Move m = list[i];
+        if (unsorted && i < n - 1) {
+            shellsort(list, n);
+            unsorted = 0;
+        }
+        Move m = list[i == n - 1 ? top : i];
         domove(m, p);
         if (!in_check) {
             // the mover is the side not to move now

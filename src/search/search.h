@@ -84,6 +84,11 @@ extern Move killer[KILLER_SIZE], killer2[KILLER_SIZE], mate_killer1[KILLER_SIZE]
 void rate_moves(Position *p, Move *list, int n, int d);
 void rate_moves_qs(Position *p, Move *list, int n, int ply_now);
 void shellsort(Move *list, int n);
+// The index of the move that shellsort would put last, found without sorting:
+// the highest rating when no other move shares it (a value held once has one
+// place in any sorted order), else -1. A node searches that move first and
+// sorts the list only when it does not cut off.
+int top_unshared(const Move *list, int n);
 void clear_killers();               // from and to of entries 0..63 of all four tables set to 0
 
 // ---- pv.cpp ------------------------------------------------------------------------------

@@ -248,3 +248,34 @@ TEST(ShellsortTest, SortsAscending)
     shellsort(list, 256);
     for (int i = 1; i < 256; i++) ASSERT_LE(list[i - 1].value, list[i].value);
 }
+
+// The move taken before sorting must be the one the sort puts last, and a
+// shared top rating must send the node to the sort.
+TEST(ShellsortTest, TopUnsharedIsWhatTheSortPutsLast)
+{
+    struct Case { std::vector<int> values; int top; };
+    const Case cases[] = {
+        {{7}, 0},
+        {{1, 9, 3}, 1},
+        {{9, 1, 3}, 0},
+        {{1, 3, 9}, 2},
+        {{-5, -2, -9}, 1},
+        {{4, 4}, -1},
+        {{9, 1, 9, 3}, -1},
+        {{3, 9, 9}, -1},
+        {{9, 3, 3, 3}, 0},  // ties below the top do not matter
+        {{2, 1, 2, 1, 2, 1, 8}, 6},
+    };
+    for (const Case &c : cases) {
+        Move list[16];
+        for (size_t i = 0; i < c.values.size(); i++) {
+            list[i] = mv((int)i, 0);
+            list[i].value = (int16_t)c.values[i];
+        }
+        const int n = (int)c.values.size();
+        EXPECT_EQ(top_unshared(list, n), c.top) << ::testing::PrintToString(c.values);
+        if (c.top >= 0) {
+            EXPECT_EQ(sorted_tags(c.values).back(), c.top) << ::testing::PrintToString(c.values);
+        }
+    }
+}
