@@ -436,6 +436,11 @@ void deep_new_search()
             for (int b = 0; b < 120; b++) history[s][a][b] /= 2;
 }
 
+Move deep_choice()
+{
+    return root_moves[0];
+}
+
 int deep_root(Position *p, int d, int previous)
 {
     if (d > MAX_PLY - 1) d = MAX_PLY - 1;

@@ -54,7 +54,8 @@ Deepening deepen(Position *p, const DeepeningPlan &plan)
         }
     }
     r.cut_off = pv[0][0];
-    // an abandoned iteration's line means nothing: the last completed one counts
-    if (exit_search == 1) pv[0][0] = bkup;
+    // an abandoned iteration's line means nothing: the last completed one
+    // counts, except that the table's search keeps a root move that finished best
+    if (exit_search == 1) pv[0][0] = plan.uci && hash_mb > 0 && r.completed > 0 ? deep_choice() : bkup;
     return r;
 }

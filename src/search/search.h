@@ -155,6 +155,9 @@ void deep_new_game();               // history and killers forgotten (ucinewgame
 // One iteration with the table, aspiration windows around `previous` (the last
 // iteration's score) from the fifth on; leaves the line in pv row 0 like root.
 int deep_root(Position *p, int d, int previous);
+// The move to play when an iteration is cut off: the root move that last beat
+// every move searched before it in a finished search, else the last iteration's.
+Move deep_choice();
 
 // ---- deepen.cpp: the set-up and the deepening loop every search runs ------------------------
 // What search_reset clears besides what every search resets (exit_search,
