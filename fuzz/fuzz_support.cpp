@@ -97,6 +97,7 @@ static void reset_globals()
     UCI_Chess960 = 0;
     ply = 0;
     hash_hit = 0;
+    null_moves = 0;
     memset(movestack, 0, sizeof movestack);
     memset(list_test, 0, sizeof list_test);
     memset(list_qs, 0, sizeof list_qs);
@@ -186,42 +187,7 @@ void fuzz_write_file(const char *name, const uint8_t *data, size_t size)
 
 void fuzz_check_position(const Position *p, const char *where)
 {
-    int count[11] = {0};
-    int kings_seen[2] = {0, 0};
-    for (int s = 0; s < 120; s++) {
-        int c = p->squares[s];
-        if ((c == 7) != (board[s] == 7)) fuzz_fail(where, "border square wrong", s);
-        if (c == 7) continue;
-        if (c < -6 || c > 6) fuzz_fail(where, "no piece code", s);
-        if (c == 0 || c == 6 || c == -6) {
-            if (p->slot[s] != 0) fuzz_fail(where, "empty or king square holds a slot", s);
-            if (c == 6) kings_seen[0]++;
-            if (c == -6) kings_seen[1]++;
-            continue;
-        }
-        int k = p->slot[s];
-        if (k < 1 || k > SLOT_LAST) fuzz_fail(where, "piece without a slot", s);
-        if (p->piece_list[k] != s) fuzz_fail(where, "piece_list does not point back", s);
-        if (c > 0 && k >= SLOT_BLACK_PAWNS) fuzz_fail(where, "white piece in a black slot", s);
-        if (c < 0 && k < SLOT_BLACK_PAWNS) fuzz_fail(where, "black piece in a white slot", s);
-        count[c + 5]++;
-    }
-    for (int k = 1; k <= SLOT_LAST; k++) {
-        int s = p->piece_list[k];
-        if (s == 0) continue;
-        if (s < 21 || s > 98 || p->slot[s] != k) fuzz_fail(where, "piece_list entry has no piece", k);
-    }
-    for (int i = 0; i < 11; i++)
-        if (i != 5 && count[i] != p->piece_count[i]) fuzz_fail(where, "piece_count wrong for code", i - 5);
-    if (kings_seen[0] != 1 || kings_seen[1] != 1) fuzz_fail(where, "not one king each", kings_seen[0] * 10 + kings_seen[1]);
-    if (p->wking < 21 || p->wking > 98 || p->squares[p->wking] != 6) fuzz_fail(where, "wking wrong", p->wking);
-    if (p->bking < 21 || p->bking > 98 || p->squares[p->bking] != -6) fuzz_fail(where, "bking wrong", p->bking);
-    if (p->color != 1 && p->color != -1) fuzz_fail(where, "color wrong", p->color);
-    int ep = p->ep_field;
-    if (ep != 0 && !(ep >= 41 && ep <= 48) && !(ep >= 71 && ep <= 78)) fuzz_fail(where, "ep_field off ranks 3 and 6", ep);
-    static Position copy;
-    copy = *p;
-    sethash(&copy);
-    if (copy.hash_key != p->hash_key) fuzz_fail(where, "hash_key differs from sethash", p->stack_ply);
-    if (p->stack_ply < 0 || p->stack_ply >= STACK_SIZE) fuzz_fail(where, "stack_ply out of the stack", p->stack_ply);
+    const char *fault = position_fault(p);
+    if (fault) fuzz_fail(where, fault, p->stack_ply);
+    if (p->stack_ply >= STACK_SIZE) fuzz_fail(where, "stack_ply out of the stack", p->stack_ply);
 }

@@ -31,8 +31,8 @@ void fuzz_finish_input();
 // Writes `name` in the working folder with exactly these bytes.
 void fuzz_write_file(const char *name, const uint8_t *data, size_t size);
 
-// Aborts with a message naming `where` when p breaks an invariant of the record:
-// border, slots and piece list, counts, king squares, hash key.
+// Aborts with a message naming `where` and the broken promise when p fails
+// position_ok or its undo stack is overrun.
 void fuzz_check_position(const Position *p, const char *where);
 
 // Aborts with a message (libFuzzer reports it as a crash with the input).

@@ -181,6 +181,7 @@ void domove(Move m, Position *p)
     p->hash_key = h;
     e->undo_code = (int16_t)undo_code;
     e->hash_key = h;
+    assert(position_ok(p));
 }
 
 void undomove(Position *p)
@@ -253,4 +254,5 @@ void undomove(Position *p)
         list[e->captured_slot] = to;
         sq[to] = e->captured;
     }
+    assert(position_ok(p));
 }

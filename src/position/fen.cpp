@@ -1,6 +1,7 @@
 // position/fen.cpp: FEN text in and out. The reader is lenient on purpose:
 // unknown characters are skipped and missing fields take defaults, so a host's
 // abbreviated FEN still loads. It never writes outside a table, whatever it reads.
+#include <assert.h>
 #include <string.h>
 #include "position/position.h"
 
@@ -70,6 +71,27 @@ static void outermost_rook(Position *p, int white, int is_long)
             if (p->squares[sq] == rook) { castle_with(p, sq, white, 0); return; }
     }
 }
+
+#ifndef NDEBUG
+// One king each, not overwritten by a later piece, and no more pieces than the
+// slot ranges hold: the text the front ends accept. Other text loads only as
+// far as the record can hold it.
+static bool fits_record(const Position *p)
+{
+    int kings_seen[2] = {0, 0}, pawns[2] = {0, 0}, others[2] = {0, 0};
+    for (int sq = 21; sq <= 98; sq++) {
+        const int c = p->squares[sq];
+        if (c == 0 || c == 7) continue;
+        const int side = c > 0 ? 0 : 1, kind = c > 0 ? c : -c;
+        if (kind == 6) kings_seen[side]++;
+        else if (kind == 1) pawns[side]++;
+        else others[side]++;
+    }
+    for (int side = 0; side < 2; side++)
+        if (kings_seen[side] != 1 || pawns[side] > 8 || others[side] > 7) return false;
+    return p->squares[p->wking] == 6 && p->squares[p->bking] == -6;
+}
+#endif
 
 int fenread(Position *p, const char *text)
 {
@@ -245,6 +267,7 @@ int fenread(Position *p, const char *text)
 
     // 14. the key
     sethash(p);
+    assert(!fits_record(p) || position_ok(p));
     return 0;
 }
 

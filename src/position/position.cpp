@@ -24,6 +24,7 @@ int kings[2] = {95, 25};
 int UCI_Chess960 = 0;
 int ply = 0;
 int hash_hit = 0;
+int null_moves = 0;
 
 // Resets a record before a position is loaded into it. The square tables are
 // rebuilt here too, which is what undoes an earlier endgame switch.

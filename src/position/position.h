@@ -45,6 +45,7 @@ extern int kings[2];               // kings' start squares: white, black
 extern int UCI_Chess960;           // 1: castling fields and moves in Chess960 form
 extern int ply;                    // search ply: +1 per make, -1 per unmake; per-ply tables are indexed by it
 extern int hash_hit;               // kept for the log; nothing increments it (no transposition table)
+extern int null_moves;             // the search's passes in force: each flips color but leaves hash_key as it was
 
 void init(Position *p);            // empty board, white to move, no rights; rebuilds the square tables
 
@@ -65,6 +66,14 @@ extern uint64_t hash_side;             // marks white to move
 uint64_t U64Rand();                    // five rand() draws folded into 64 bits; rand is never seeded
 void init_hash();                      // fills the key tables (1561 draws, fixed order)
 void sethash(Position *p);             // hash_key from scratch
+
+// ---- check.cpp ------------------------------------------------------------------
+// The record's promises from scratch: border, slots and piece list, counts, one
+// king each on its square, side, en-passant square, castling flags and rook
+// squares, key equal to sethash. Asserted after fenread (of text that fits the
+// record), domove and undomove.
+const char *position_fault(const Position *p);   // the first promise broken, NULL when all hold
+bool position_ok(const Position *p);
 
 // ---- fen.cpp --------------------------------------------------------------------
 extern const char start_fen[];         // "setboard rnbqkbnr/... w KQkq - 0 1"

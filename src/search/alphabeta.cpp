@@ -37,7 +37,9 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
     } else if (depth > 1 && permission == 1 && beta < p->color * p->material) {
         null_move_calls++;
         p->color = -p->color;
+        null_moves++;
         int v = -alphabeta_node(p, -beta, -beta + 1, depth - 1 - Null_move, 1, -1, by_move);
+        null_moves--;
         p->color = -p->color;
         if (v >= beta) {
             int r = alphabeta_node(p, alpha, beta, depth - 5, 0, -1, by_move);

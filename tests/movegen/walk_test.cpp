@@ -76,31 +76,6 @@ static void expect_same(const Position &a, const Position &b, const char *what)
     EXPECT_EQ(x.fifty, y.fifty) << what;
 }
 
-// The record's own promises: slots and list agree, counts match the board.
-static bool consistent(const Position *p)
-{
-    int counts[11] = {0};
-    for (int s = 0; s < 120; s++) {
-        const int c = p->squares[s];
-        const bool border = board[s] == 7;
-        if (border != (c == 7)) return false;
-        if (c == 0 || c == 7 || c == 6 || c == -6) {
-            if (p->slot[s] != 0) return false;
-            continue;
-        }
-        const int k = p->slot[s];
-        if (k < 1 || k > 30 || p->piece_list[k] != s || (c > 0) != (k <= 15)) return false;
-        counts[c + 5]++;
-    }
-    for (int k = 1; k <= 30; k++) {
-        const int s = p->piece_list[k];
-        if (s != 0 && p->slot[s] != k) return false;
-    }
-    for (int i = 0; i < 11; i++)
-        if (i != 5 && counts[i] != p->piece_count[i]) return false;
-    return p->squares[p->wking] == 6 && p->squares[p->bking] == -6;
-}
-
 struct Walk {
     long checked = 0;
     int failures = 0;
@@ -124,10 +99,11 @@ static void walk(Position *p, int depth, Walk &w)
         sethash(p);
         const bool ok = incremental == p->hash_key && movestack[p->stack_ply].hash_key == incremental &&
                         p->material == before.material + recount(p) - before_count + material_quirk(&before, list[i]) &&
-                        consistent(p) && p->stack_ply == before.stack_ply + 1;
+                        position_ok(p) && p->stack_ply == before.stack_ply + 1;
         if (!ok) {
+            const char *fault = position_fault(p);
             ADD_FAILURE() << "after move " << list[i].from << "-" << list[i].to << " kind " << list[i].kind
-                          << ": key " << (incremental == p->hash_key) << " consistent " << consistent(p);
+                          << ": key " << (incremental == p->hash_key) << ", record " << (fault ? fault : "whole");
             w.failures++;
         }
         p->hash_key = incremental;

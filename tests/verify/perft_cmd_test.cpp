@@ -107,6 +107,7 @@ TEST_F(PerftFixture, DepthsBeyondTheLimitAreWrongInput)
     EXPECT_EQ(output_of([&] { cmd_divide2(&pos, 65); }), "\n");
     // near the end of the stack even a small depth is refused
     pos.stack_ply = STACK_SIZE - 3;
+    movestack[pos.stack_ply].hash_key = pos.hash_key;  // the key an undo there goes back to
     EXPECT_EQ(output_of([&] { cmd_perft(&pos, 3); }), "\nwrong input for perft\n");
     EXPECT_EQ(output_of([&] { cmd_perft(&pos, 2); }), "\nPerft (2): 400, Time: # s");
 }
