@@ -24,7 +24,7 @@ void set_default_settings()
     PONDER = 0;
     RESEARCH_VALUE = 50;
     calctime = 15000;
-    a_depth = 64;
+    a_depth = MAX_PLY;
 }
 
 // The number after the command word ("%*s %d"); a line without one gives 0,

@@ -7,7 +7,7 @@
 #include "io/io.h"
 #include "search/search.h"
 
-int a_depth = 64;
+int a_depth = MAX_PLY;
 
 static MoveList user_list;   // the console position's moves, to play the typed one
 static MoveList reply_list;  // the engine's legal replies
@@ -30,11 +30,6 @@ static int same_squares(Move a, Move b)
     return a.from == b.from && a.to == b.to;
 }
 
-static int is_mate_score(int v)
-{
-    return abs(v) > 9999935;
-}
-
 // The engine's iteration line: score from the side to move's point of view.
 static void print_iteration_line(Position *p, int depth, int v)
 {
@@ -43,7 +38,7 @@ static void print_iteration_line(Position *p, int depth, int v)
     if (is_mate_score(v)) {
         printf("    ");
         printf(v > 0 ? "+" : "-");
-        printf("M%d", (9999999 - abs(v)) / 2 + 1);
+        printf("M%d", mate_moves(v));
     } else {
         printf("%8.2f", v / 100.0);
     }
@@ -57,11 +52,11 @@ static void print_analysis_line(Position *p, int depth, int v)
 {
     printf("%3d", depth);
     showtime((uint32_t)(get_ms() - iteration_since) / 1000.0);
-    if (v * p->color > 9999935) {
+    if (v * p->color > MATE_BOUND) {
         printf("    ");
         printf(v > 0 ? "+" : "-");
-        int moves = (9999999 - abs(v)) / 2 + 1;
-        if (9999999 - v * p->color <= 29)
+        int moves = mate_moves(v);
+        if (MATE - v * p->color <= 29)
             printf("M0%d", moves);
         else
             printf("M%d", moves);
@@ -127,7 +122,7 @@ void cmd_st(int n)
 {
     if (n >= 1 && n <= 300) {
         calctime = (int64_t)n * 1000;
-        a_depth = 64;
+        a_depth = MAX_PLY;
         printf("\nset search time per move to %ds\n", n);
     } else {
         printf("\nsearch time out of bounds, valid values: 1-300s\n");
@@ -137,7 +132,7 @@ void cmd_st(int n)
 void cmd_sd(int n)
 {
     printf("\nsd %d", n);
-    if (n >= 2 && n <= 63) {
+    if (n >= 2 && n < MAX_PLY) {
         a_depth = n;
         calctime = 99999999999999LL;  // only the depth limits the search
         printf("\nset search depth to %ds\n", n);
@@ -159,7 +154,7 @@ void cmd_analyze(Position *p)
     iteration_since = start_search;
 
     stop_at_input_end = 1;
-    DeepeningPlan plan = {n, 1, 63, 0, print_analysis_line};
+    DeepeningPlan plan = {n, 1, MAX_PLY - 1, 0, print_analysis_line};
     deepen(p, plan);
     stop_at_input_end = 0;
 
@@ -195,7 +190,7 @@ void pv_output(Position *p)
     if (c.color == -1) printf("...  ");
     int n = makemovelist(&c, line_list);
     int made = 0;
-    for (int k = 0; k < pv_length[0] && k < 64; k++) {
+    for (int k = 0; k < pv_length[0] && k < MAX_PLY; k++) {
         Move m = pv[0][k];
         if (!find_move(line_list, n, m)) break;  // a line left from another position
         if (k > 0 && k % 7 == 0) printf("\n%21s", "");

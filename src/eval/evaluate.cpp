@@ -163,11 +163,11 @@ void state(Position *p)
     recount(p, &r);
     p->material = r.material;
 
-    if (!r.white_queen || r.white_total - 9999999 < 1500) {
+    if (!r.white_queen || r.white_total - MATE < 1500) {
         memcpy(square_value[8], white_pawn_endgame, sizeof square_value[8]);
         memcpy(square_value[13], white_king_endgame, sizeof square_value[13]);
     }
-    if (!r.black_queen || r.black_total + 9999999 > -1500) {
+    if (!r.black_queen || r.black_total + MATE > -1500) {
         for (int s = 0; s < 120; s++) {
             square_value[6][s] = white_pawn_endgame[reflect_square(s)];
             square_value[1][s] = white_king_endgame[reflect_square(s)];

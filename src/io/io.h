@@ -46,6 +46,14 @@ void figur3(int code);                     // the wert_figur2 text of a code
 void zugausgabe(Position *p, Move *list, int n);  // move listing with +, # and S marks
 int scan_input(const char *text, Position *p);    // index in list2 of the typed move, or -1
 
+// ---- score.cpp: scores as text ---------------------------------------------------
+enum { SCORE_TEXT_SIZE = 24 };
+int is_mate_score(int score);              // beyond MATE_BOUND either way
+int mate_moves(int score);                 // the mating side's moves to the mate, its last one included
+int mate_count(int score);                 // the n of "mate n" / "mate -n" for a mate score
+char *score_text(int score, char *buf);    // "cp N", "mate N" or "mate -N" into buf[SCORE_TEXT_SIZE]
+void print_score(int score);               // "score " and its text and a blank: the iteration and progress lines
+
 // ---- logtext.cpp: move and board text for the log and the UCI answers -----------
 extern const char *const wert_figur2b[13]; // board-dump cells " . ", "[P]" ... "{p}"
 void ausgabe_file(Position p, FILE *f);    // board dump
@@ -53,10 +61,6 @@ void translate_file(int sq, FILE *f);      // a square's text into f
 void promotion_file(int kind, FILE *f);    // lower-case promotion letter into f; flushes f
 void promotion2(int kind);                 // lower-case promotion letter on stdout; flushes
 char *translate2(int sq);                  // a square's text in a shared static buffer
-int mate_count(int score);                 // the n of "score mate n" / "score mate -n" for a mate score
-// "score cp N " or, beyond 9999935 either way, "score mate N " / "score mate -N ":
-// the score of the iteration and progress lines
-void print_score(int score);
 // The move as "bestmove" prints it ("e2e4", "e7e8q"; castling as the generator
 // encodes it, so king takes rook in Chess960) into out, NUL-terminated (6 bytes).
 void uci_move_text(Move m, char *out);

@@ -98,20 +98,3 @@ char *translate2(int sq)
     square_text[2] = 0;
     return square_text;
 }
-
-int mate_count(int score)
-{
-    int plies = 9999999 - (score < 0 ? -score : score);
-    // Being mated on the opponent's next move is "mate -1", not "mate -2".
-    return score > 0 ? plies / 2 + 1 : plies / 2;
-}
-
-void print_score(int s)
-{
-    if (s <= 9999935 && s >= -9999935)
-        printf("score cp %d ", s);
-    else if (s > 0)
-        printf("score mate %d ", mate_count(s));
-    else
-        printf("score mate -%d ", mate_count(s));
-}

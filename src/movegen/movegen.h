@@ -43,8 +43,8 @@ enum { STACK_SIZE = 12160, GAME_PLY_LIMIT = STACK_SIZE - 80 };
 
 // ---- moves.cpp: global lists and the undo stack -------------------------------
 extern StackEntry movestack[STACK_SIZE];  // entry k: undo record of the k-th move; entry 0: key of the loaded position
-extern MoveList list_test[64];            // full-width search, one per ply
-extern MoveList list_qs[64];              // quiescence search, one per ply
+extern MoveList list_test[MAX_PLY];       // full-width search, one per ply
+extern MoveList list_qs[MAX_PLY];         // quiescence search, one per ply
 extern MoveList list2;                    // move text checks (scan_input)
 extern MoveList list22;                   // console analysis
 

@@ -2,7 +2,7 @@
 #include "movegen/movegen.h"
 
 StackEntry movestack[STACK_SIZE];
-MoveList list_test[64];
-MoveList list_qs[64];
+MoveList list_test[MAX_PLY];
+MoveList list_qs[MAX_PLY];
 MoveList list2;
 MoveList list22;

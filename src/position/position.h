@@ -3,12 +3,33 @@
 #pragma once
 #include <stdint.h>
 
+// ---- names for the numbers -------------------------------------------------
+// Piece codes (black's are the negatives) and the border.
+enum { EMPTY = 0, PAWN = 1, KNIGHT = 2, BISHOP = 3, ROOK = 4, QUEEN = 5, KING = 6, BORDER = 7 };
+
+// Move kinds. A promotion's kind names the piece: 7..10 white Q R B N, 17..20 black q r b n.
+enum {
+    KIND_NORMAL = 0,
+    KIND_WHITE_SHORT = 2, KIND_WHITE_LONG = 3, KIND_BLACK_SHORT = 4, KIND_BLACK_LONG = 5,
+    KIND_EN_PASSANT = 6,
+    KIND_WHITE_QUEEN = 7, KIND_WHITE_ROOK = 8, KIND_WHITE_BISHOP = 9, KIND_WHITE_KNIGHT = 10,
+    KIND_BLACK_QUEEN = 17, KIND_BLACK_ROOK = 18, KIND_BLACK_BISHOP = 19, KIND_BLACK_KNIGHT = 20
+};
+
+// Scores. Being mated at ply n scores n - MATE; a score beyond MATE_BOUND either
+// way is a mate found within the search's plies. The king is worth MATE.
+enum { MATE = 9999999, MATE_BOUND = 9999935 };
+
+// The search's ply limit: per-ply tables have MAX_PLY rows, plies 0..MAX_PLY - 1,
+// and no iteration goes deeper than MAX_PLY.
+enum { MAX_PLY = 64 };
+
 // ---- the record ------------------------------------------------------------
 // Squares are 0..119 of a 10x12 mailbox: a8 = 21, h8 = 28, a1 = 91, h1 = 98.
 // Piece codes: 1..6 white pawn, knight, bishop, rook, queen, king; -1..-6 black;
 // 0 empty; 7 border. Side to move: 1 white, -1 black.
 struct Position {
-    int null_cut[64];       // per-ply flags of the search's null move; nothing below the search touches them
+    int null_cut[MAX_PLY];  // per-ply flags of the search's null move; nothing below the search touches them
     int squares[120];       // the mailbox; border squares always hold 7
     int slot[120];          // square -> piece_list index of the non-king piece standing there, else 0
     int piece_list[31];     // slot -> square (0 once captured); slot 0 is scratch

@@ -6,7 +6,7 @@
 
 // Start-up values; the configuration file may replace the pawn..queen entries.
 int value_piece[15] = {
-    0, -9999999, -900, -500, -325, -300, -100, 0, 100, 300, 325, 500, 900, 9999999, 0,
+    0, -MATE, -900, -500, -325, -300, -100, 0, 100, 300, 325, 500, 900, MATE, 0,
 };
 
 int square_value[15][120];
@@ -135,7 +135,7 @@ const int white_king_endgame[120] = {
 void set_default_piece_values()
 {
     static const int defaults[15] = {
-        0, -9999999, -900, -500, -325, -300, -100, 0, 100, 300, 325, 500, 900, 9999999, 0,
+        0, -MATE, -900, -500, -325, -300, -100, 0, 100, 300, 325, 500, 900, MATE, 0,
     };
     memcpy(value_piece, defaults, sizeof value_piece);
 }

@@ -11,7 +11,7 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
     inc_qnodes = 0;
     pv_length[ply] = ply;
 
-    if (alpha > 9999998 - ply) return alpha;
+    if (alpha > MATE - 1 - ply) return alpha;
     if (checknodes < 0) {
         if (clock_check(20)) return alpha;
         checknodes = 1024;
@@ -19,12 +19,12 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
     if (ply != 0 && check_draw(p)) return 0;
     sel_depth = search_depth;
 
-    if (depth < 1 || depth > 64) {
+    if (depth < 1 || depth > MAX_PLY) {
         if (QS_SEARCH != 1) return evalnega(p);
-        return qsearch_node(p, alpha, beta, 64, known_check, by_move);
+        return qsearch_node(p, alpha, beta, MAX_PLY, known_check, by_move);
     }
     // A line of checks keeps the depth from falling; the per-ply tables end at 63.
-    if (ply > 63) return evalnega(p);
+    if (ply >= MAX_PLY) return evalnega(p);
 
     if (update_output < 0 && exit_search == 0) {
         progress_report();
@@ -49,12 +49,12 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
                 return beta;
             }
         }
-        if (v < -9999935) depth++;  // passing loses to a mate: look one ply deeper
+        if (v < -MATE_BOUND) depth++;  // passing loses to a mate: look one ply deeper
     }
 
     Move *list = list_test[ply];
     int n = makemovelist(p, list);
-    if (n == 0) return imschach(p) ? ply - 9999999 : 0;
+    if (n == 0) return imschach(p) ? ply - MATE : 0;
     int top = n - 1, unsorted = 0;
     if (n > 1) {
         rate_moves(p, list, n, depth);
@@ -85,7 +85,7 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
                 killer2[depth] = killer[depth];
                 killer[depth] = m;
             }
-            if (v > 9999935) {
+            if (v > MATE_BOUND) {
                 mate_killer2[depth] = mate_killer1[depth];
                 mate_killer1[depth] = m;
             }

@@ -10,7 +10,7 @@
 #include "eval/eval.h"
 #include "search/search.h"
 
-enum { MATE = 9999999, MAX_PLY = 64, HISTORY_MAX = 16384 };
+enum { HISTORY_MAX = 16384 };
 
 // ordering ranks: the table's move, winning and even captures and queen
 // promotions, the killers, the quiet moves by history, then losing captures

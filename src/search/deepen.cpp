@@ -5,7 +5,7 @@
 
 static void clear_null_cut(Position *p)
 {
-    for (int i = 0; i < 64; i++) p->null_cut[i] = 0;
+    for (int i = 0; i < MAX_PLY; i++) p->null_cut[i] = 0;
 }
 
 int search_reset(Position *p, Move *root_moves, int check_countdown, int what)
@@ -45,7 +45,7 @@ Deepening deepen(Position *p, const DeepeningPlan &plan)
             search_depth = d;
             if (plan.uci) clear_null_cut(p);
             // the table's search runs only for "go" (the UCI option Hash)
-            const int v = plan.uci && hash_mb > 0 ? deep_root(p, d, alpha_value) : root(p, -9999999, 9999999, d);
+            const int v = plan.uci && hash_mb > 0 ? deep_root(p, d, alpha_value) : root(p, -MATE, MATE, d);
             if (plan.uci) alpha_value = v;
             if (exit_search == 0) {
                 r.completed++;

@@ -147,7 +147,7 @@ int top_unshared(const Move *list, int n)
 
 void clear_killers()
 {
-    for (int i = 0; i < 64; i++) {
+    for (int i = 0; i < MAX_PLY; i++) {
         killer[i].from = killer[i].to = 0;
         killer2[i].from = killer2[i].to = 0;
         mate_killer1[i].from = mate_killer1[i].to = 0;

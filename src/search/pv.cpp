@@ -2,12 +2,12 @@
 // best line found below the node at ply r; row 0 is the engine's line.
 #include "search/search.h"
 
-Move pv[64][64];
-int pv_length[65];
+Move pv[MAX_PLY][MAX_PLY];
+int pv_length[MAX_PLY + 1];
 
 void pv_open(int r)
 {
-    if (r >= 0 && r <= 64) pv_length[r] = r;
+    if (r >= 0 && r <= MAX_PLY) pv_length[r] = r;
 }
 
 // m raised alpha at ply r: it and the child's line become this node's line.
@@ -15,9 +15,9 @@ void pv_open(int r)
 // always empty and needs no storage.
 void pv_record(int r, Move m)
 {
-    if (r < 0 || r > 63) return;
+    if (r < 0 || r >= MAX_PLY) return;
     int len = pv_length[r + 1];
-    if (len > 64) len = 64;
+    if (len > MAX_PLY) len = MAX_PLY;
     if (len < r + 1) len = r + 1;
     pv[r][r] = m;
     for (int j = r + 1; j < len; j++) pv[r][j] = pv[r + 1][j];

@@ -11,7 +11,7 @@ int qsearch_node(Position *p, int alpha, int beta, int qd, int known_check, int 
     inc_qnodes++;
     pv_length[ply] = ply;
 
-    if (alpha > 9999998 - ply) return alpha;  // no mate below can beat it
+    if (alpha > MATE - 1 - ply) return alpha;  // no mate below can beat it
     if (check_draw(p)) return 0;
     if (checknodes_qs < 0) {
         if (clock_check(10)) return alpha;
@@ -24,12 +24,12 @@ int qsearch_node(Position *p, int alpha, int beta, int qd, int known_check, int 
     if (stand + 700 < alpha) return stand;
     if (!in_check && stand >= beta) return stand;
     if (qd <= 0) return stand;
-    if (ply > 63) return stand;  // the per-ply lists end here
+    if (ply >= MAX_PLY) return stand;  // the per-ply lists end here
 
     Move *list = list_qs[ply];
     int n = in_check ? makemovelist(p, list) : makepseudocaptures(p, list);
     if (stand > alpha) alpha = stand;
-    if (n == 0) return in_check ? ply - 9999999 : alpha;
+    if (n == 0) return in_check ? ply - MATE : alpha;
     int top = n - 1, unsorted = 0;
     if (n > 3) {
         rate_moves_qs(p, list, n, ply);
@@ -69,7 +69,7 @@ int qsearch_node(Position *p, int alpha, int beta, int qd, int known_check, int 
                 killer2[ply] = killer[ply];
                 killer[ply] = m;
             }
-            if (v > 9999935) mate_killer1[ply] = m;
+            if (v > MATE_BOUND) mate_killer1[ply] = m;
             return beta + 1;
         }
         if (v > alpha) {

@@ -27,7 +27,7 @@ int root_move_filter(Move *list, int n)
 // their tables whatever the caller asks for.
 int root(Position *p, int alpha, int beta, int d)
 {
-    if (d > 64) d = 64;
+    if (d > MAX_PLY) d = MAX_PLY;
     if (d < 0) d = 0;
     pv_length[ply] = ply;
     if (checknodes < 0) {
@@ -45,7 +45,7 @@ int root(Position *p, int alpha, int beta, int d)
     // exactly when its own piece or a line it opened attacks the king.
     const int by_move = !(p->color == 1 ? attack_b(p, p->bking) : attack_w(p, p->wking));
     int n = makemovelist(p, root_list);
-    if (n == 0) return imschach(p) ? ply - 9999999 : 0;
+    if (n == 0) return imschach(p) ? ply - MATE : 0;
     n = root_move_filter(root_list, n);
     if (n > 1) {
         rate_moves(p, root_list, n, d);
@@ -72,7 +72,7 @@ int root(Position *p, int alpha, int beta, int d)
                 killer2[d] = killer[d];
                 killer[d] = m;
             }
-            if (v > 9999935) {
+            if (v > MATE_BOUND) {
                 mate_killer2[d] = mate_killer1[d];
                 mate_killer1[d] = m;
             }

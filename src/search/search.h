@@ -92,8 +92,8 @@ int top_unshared(const Move *list, int n);
 void clear_killers();               // from and to of entries 0..63 of all four tables set to 0
 
 // ---- pv.cpp ------------------------------------------------------------------------------
-extern Move pv[64][64];             // triangular principal-variation table; pv[0][0] is the engine's move
-extern int pv_length[65];
+extern Move pv[MAX_PLY][MAX_PLY];  // triangular principal-variation table; pv[0][0] is the engine's move
+extern int pv_length[MAX_PLY + 1];
 void pv_open(int r);                // pv_length[r] = r
 void pv_record(int r, Move m);      // m and the child's line become row r
 
@@ -123,7 +123,6 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
 
 // ---- table.cpp: the transposition table behind the UCI option Hash -------------------------
 enum { HASH_MAX_MB = 1024, TABLE_BUCKET = 4 };
-enum { MATE_BOUND = 9999935 };      // above it a score is a mate
 enum { BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3 };
 struct TableEntry {
     uint32_t check;        // upper half of the key

@@ -8,7 +8,7 @@
 #include "uci/uci.h"
 
 int32_t w_time = 0, b_time = 0, w_inc = 0, b_inc = 0;
-int S_DEPTH = MAX_SEARCH_DEPTH;
+int S_DEPTH = MAX_PLY;
 int M_DEPTH = 1;
 int go_ponder = 0;
 
@@ -89,7 +89,7 @@ int go_limits(int color)
     int no_play = 0;
     calctime = 6000;
     w_time = b_time = w_inc = b_inc = 0;
-    S_DEPTH = MAX_SEARCH_DEPTH;
+    S_DEPTH = MAX_PLY;
     M_DEPTH = 1;
 
     // the keyword
@@ -102,13 +102,13 @@ int go_limits(int color)
         if (k > 0) calctime = k;
     } else if (strcmp(keyword, "depth") == 0) {
         if (k > 0) {
-            S_DEPTH = k < MAX_SEARCH_DEPTH ? k : MAX_SEARCH_DEPTH;  // the per-ply tables end there
+            S_DEPTH = k < MAX_PLY ? k : MAX_PLY;  // the per-ply tables end there
             calctime = INFINITE_BUDGET;
         }
     } else if (strcmp(keyword, "mate") == 0) {
         if (k > 0) {
             // Beyond S_DEPTH no iteration runs; keep 2k - 1 from overflowing.
-            M_DEPTH = k <= MAX_SEARCH_DEPTH ? 2 * k - 1 : 2 * MAX_SEARCH_DEPTH + 1;
+            M_DEPTH = k <= MAX_PLY ? 2 * k - 1 : 2 * MAX_PLY + 1;
             // the iteration for k moves answers the question: found or not, it is the last
             if (M_DEPTH <= S_DEPTH) S_DEPTH = M_DEPTH;
             calctime = INFINITE_BUDGET;
@@ -169,7 +169,7 @@ static void report_iteration(Position *, int d, int)
     printf("nps %.0f ", nps);
     print_score(alpha_value);
     printf("time %0.f pv ", (double)elapsed);
-    for (int i = 0; i < pv_length[0] && i < 64; i++) {
+    for (int i = 0; i < pv_length[0] && i < MAX_PLY; i++) {
         translate3(pv[0][i].from);
         translate3(pv[0][i].to);
         if (pv[0][i].kind > 6) promotion2(pv[0][i].kind);

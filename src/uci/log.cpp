@@ -62,16 +62,12 @@ void log_iteration(int d, double nps, uint32_t elapsed)
     fprintf(fz1, "\nalpha: %d", alpha_value);
     fprintf(fz1, "\nnull-move-calls: %d", null_move_calls);
     fprintf(fz1, "\nnull-move-cutoffs: %d\n", null_move_cutoffs);
-    int s = alpha_value;
-    if (s <= 9999935 && s >= -9999935)
-        fprintf(fz1, "score cp %d", s);
-    else if (s > 0)
-        fprintf(fz1, "score mate %d ", mate_count(s));
-    else
-        fprintf(fz1, "score mate -%d ", mate_count(s));
+    char score[SCORE_TEXT_SIZE];
+    // the record of a mate has one blank more before the time
+    fprintf(fz1, "score %s%s", score_text(alpha_value, score), is_mate_score(alpha_value) ? " " : "");
     fprintf(fz1, " time %0.f", (double)elapsed);
     fprintf(fz1, " pv ");
-    for (int i = 0; i < pv_length[0] && i < 64; i++) {
+    for (int i = 0; i < pv_length[0] && i < MAX_PLY; i++) {
         log_move_text(pv[0][i]);
         fprintf(fz1, " ");
     }

@@ -27,7 +27,6 @@ int uci_number(const char *word);            // decimal with blanks and sign, 0 
 extern int32_t w_time, b_time, w_inc, b_inc;
 extern int S_DEPTH, M_DEPTH;
 extern int go_ponder;                        // 1: the "go" line holds the word "ponder"
-enum { MAX_SEARCH_DEPTH = 64 };              // deepest iteration the per-ply tables allow
 void uci_go();                               // "go": budget, deepening, info lines, bestmove
 // The search of "go" on p without its answer: the reset, the limits of the
 // "go" line in uci_line (parameter words already read), the deepening, and the
