@@ -1,10 +1,12 @@
-// console/main.cpp: program start. Arguments are ignored.
+// console/main.cpp: program start. The one argument read is "bench"; any
+// other is ignored.
 #include <stdio.h>
+#include <string.h>
 #include "console/console.h"
 #include "io/io.h"
 #include "uci/uci.h"
 
-int main()
+int main(int argc, char **argv)
 {
     static Position console_position;  // the console's game, alive for the whole run
     Position *p = &console_position;
@@ -15,6 +17,17 @@ int main()
     init_d_table();
     init_hash();
     sethash(p);
+
+    if (argc > 1 && strcmp(argv[1], "bench") == 0) {
+        // Built-in settings only: a Vemo.cfg in the working folder must not move
+        // the node count, and the bench writes no log.
+        set_default_piece_values();
+        LOGGING = 0;
+        CONSOLE = 0;
+        UCI_mode = 0;
+        input_from_memory("", 0);  // the searches' polls see no input: nothing typed can stop them
+        return bench(BENCH_DEPTH);
+    }
 
     printf("Vemo ");
     printf("version: ");

@@ -25,7 +25,7 @@ void input_drop_polled();      // removes the line the last poll returned (a com
 void input_wait();             // blocks until a line for the poll is ready or input has ended
 int input_has_data();          // never blocks: 1 when a byte no poll has looked at is buffered, or fd 0 is readable
 void input_reset_for_tests();  // forgets buffered input and the end-of-input mark; back to fd 0
-void input_from_memory(const char *data, size_t len);  // fuzzing/tests: input comes from memory, then ends
+void input_from_memory(const char *data, size_t len);  // fuzzing, tests, bench: input comes from memory, then ends
 
 // ---- clock.cpp ---------------------------------------------------------------
 uint32_t get_ms();             // wall clock: seconds * 1000 + microseconds / 1000, modulo 2^32

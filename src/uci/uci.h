@@ -56,6 +56,12 @@ struct BenchResult {
 // Searches p as "go depth <depth>" does, without printing or playing; the
 // position is unchanged afterwards.
 BenchResult bench_search(Position *p, int depth);
+extern const char *const bench_fens[];   // the positions of the "bench" command
+extern const int bench_count;
+// The "bench" command: every bench position searched to `depth`, one line each,
+// then "<nodes> nodes <nps> nps". Returns the exit status.
+enum { BENCH_DEPTH = 6 };                    // a few seconds for the whole list
+int bench(int depth);
 
 // ---- config.cpp ------------------------------------------------------------------
 extern int PONDER;           // config flag "Ponder"; nothing else reads it

@@ -75,9 +75,9 @@ bool TempDir::exists(const std::string &name) const
     return access((path + "/" + name).c_str(), F_OK) == 0;
 }
 
-std::string run_vemo(const std::string &script, const std::string &dir)
+std::string run_vemo(const std::string &script, const std::string &dir, const char *arg)
 {
-    EngineProcess e(dir);
+    EngineProcess e(dir, arg);
     if (!script.empty() && write(e.to_engine, script.data(), script.size()) < 0) {}
     close(e.to_engine);
     e.to_engine = -1;
@@ -85,7 +85,7 @@ std::string run_vemo(const std::string &script, const std::string &dir)
     return e.seen;
 }
 
-EngineProcess::EngineProcess(const std::string &dir)
+EngineProcess::EngineProcess(const std::string &dir, const char *arg)
 {
     signal(SIGPIPE, SIG_IGN);
     int in[2], out[2];
@@ -97,7 +97,7 @@ EngineProcess::EngineProcess(const std::string &dir)
         dup2(out[1], 2);
         close(in[0]); close(in[1]); close(out[0]); close(out[1]);
         if (chdir(dir.c_str()) != 0) _exit(126);
-        execl(VEMO_BINARY, "vemo", (char *)NULL);
+        execl(VEMO_BINARY, "vemo", arg, (char *)NULL);
         _exit(127);
     }
     close(in[0]);

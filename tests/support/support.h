@@ -25,7 +25,8 @@ struct TempDir {
 // Runs build/vemo in dir with the whole script on standard input (then end of
 // input) and returns everything it printed. Suits scripts whose commands do not
 // search, since a search polls the input and would read the next lines.
-std::string run_vemo(const std::string &script, const std::string &dir);
+// `arg`, when given, is the program's one command-line argument.
+std::string run_vemo(const std::string &script, const std::string &dir, const char *arg = nullptr);
 
 // The engine as a chess GUI drives it: a child process behind two pipes, fed a
 // line at a time, read until an expected text shows up.
@@ -33,7 +34,7 @@ struct EngineProcess {
     int pid = -1, to_engine = -1, from_engine = -1;
     std::string seen;   // everything read so far
     size_t consumed = 0;
-    explicit EngineProcess(const std::string &dir);
+    explicit EngineProcess(const std::string &dir, const char *arg = nullptr);
     ~EngineProcess();
     void send(const std::string &line);                  // the line and a newline
     // Reads until `needle` appears after what earlier calls consumed; returns the
