@@ -145,6 +145,7 @@ static void reset_globals()
     position_refused = 0;
 
     // front ends, configuration, log, perft
+    game_over = GAME_ON;
     own_book = 0;
     RESEARCH_VALUE = 50;
     w_time = b_time = w_inc = b_inc = 0;

@@ -65,6 +65,7 @@ void help_info()
     printf("\nuci.............switch to uci-mode");
     printf("\ne2e4............moves piece");
     printf("\ne7e8Q...........promotion move resulting in Queen [Q,R,B,N]");
+    printf("\nNf3, O-O, e8=Q..moves in standard notation; e2-e4 and E2E4 work too");
     printf("\nst #............sets search time per move (1-300s)");
     printf("\nsd #............sets search depth (1-9)");
     printf("\nundo............takes back last move");
@@ -83,13 +84,32 @@ void help_info()
     printf("\ntestmovegen.....runs a testsuite file (perft for different positions)");
     printf("\nstack...........shows move-stack");
     printf("\nsort............gives sorted move-list for Alpha-Beta");
-    printf("\nshow............gives valid moves for current pos.\n");
+    printf("\nshow............gives valid moves for current pos.");
+    printf("\nver.............shows the version");
+    printf("\nd...............shows the board (as disp)");
+    printf("\nvalues..........shows the piece values");
+    printf("\nvalue...........shows the piece-value table");
+    printf("\ntestsort........shows the piece values in brackets");
+    printf("\npv..............shows the principal variation as square numbers");
+    printf("\ncap.............gives pseudo-legal captures for current pos.");
+    printf("\nse..............gives the exchange value of e2 takes e4");
+    printf("\npiece...........outputs the piece list");
+    printf("\nshowPiece.......outputs the piece list in short");
+    printf("\nhash............outputs sample hash keys");
+    printf("\nhelp............lists the commands");
+    printf("\npgn [file]......outputs the game as PGN, or writes it to a new file");
+    printf("\nchess960 on|off.switches Chess960 castling on or off\n");
+}
+
+char *fenwrite_console(Position *p, char *buf)
+{
+    return UCI_Chess960 == 1 ? fenwrite_chess960(p, buf) : fenwrite(p, buf);
 }
 
 void cmd_fen(Position *p)
 {
     char text[100];
-    fenwrite(p, text);
+    fenwrite_console(p, text);
     printf("\nfen: %s", text);
     printf("%d", p->fifty);
     // the game's move number: from the loaded FEN's, advanced by the moves since
@@ -115,6 +135,41 @@ static void cmd_setboard(Position *p, const char *line)
         return;
     }
     fenread(p, line);
+    game_reset(p);
+}
+
+// The switch holds for every position loaded afterwards. The position on the
+// board is read again in the new mode, keeping the castling rights the new mode
+// can express; the game record then starts from it, which the answer says when
+// moves had been played.
+void cmd_chess960(Position *p, const char *line)
+{
+    char arg[CONSOLE_LINE];
+    arg[0] = 0;
+    sscanf(line, "%*s %249s", arg);
+    int on;
+    if (!strcmp(arg, "on")) on = 1;
+    else if (!strcmp(arg, "off")) on = 0;
+    else if (arg[0] == 0) {
+        printf("\nchess960 %s\n", UCI_Chess960 == 1 ? "on" : "off");
+        return;
+    } else {
+        printf("\nchess960: say on or off, not %s\n", arg);
+        return;
+    }
+    const int in_game = on != UCI_Chess960 && p->stack_ply > 0;
+    if (on != UCI_Chess960) {
+        // written in the new mode's form, which the new mode reads back
+        UCI_Chess960 = on;
+        char text[100];
+        fenwrite_console(p, text);
+        char fen[120];
+        snprintf(fen, sizeof fen, "%s%d %d", text, p->fifty, (p->halfmove_nr + 1) / 2);
+        fenread(p, fen);
+        game_reset(p);
+    }
+    printf("\nchess960 %s\n", on ? "on" : "off");
+    if (in_game) printf("a new game starts from the position on the board\n");
 }
 
 // The standard escape sequence (cursor home, clear screen); no shell is started.
@@ -127,6 +182,7 @@ int console_loop(Position *p)
 {
     static char line[CONSOLE_LINE];
     static char word[CONSOLE_LINE];
+    game_reset(p);
     for (;;) {
         printf("\nvemo: ");
         if (input_read_line(line, CONSOLE_LINE) < 0) return 0;  // end of input ends the program as "quit"
@@ -144,7 +200,7 @@ int console_loop(Position *p)
         else if (!strcmp(word, "clear")) cmd_clear();
         else if (!strcmp(word, "st")) cmd_st(read_number(line));
         else if (!strcmp(word, "sd")) cmd_sd(read_number(line));
-        else if (!strcmp(word, "testmovegen")) cmd_testmovegen(p);
+        else if (!strcmp(word, "testmovegen")) { cmd_testmovegen(p); game_reset(p); }
         else if (!strcmp(word, "eval")) cmd_eval(p);
         else if (!strcmp(word, "values")) cmd_values();
         else if (!strcmp(word, "analyze")) cmd_analyze(p);
@@ -167,6 +223,8 @@ int console_loop(Position *p)
         else if (!strcmp(word, "sort")) cmd_sort(p);
         else if (!strcmp(word, "testsort")) cmd_testsort();
         else if (!strcmp(word, "help")) help_info();
+        else if (!strcmp(word, "pgn")) cmd_pgn(p, line);
+        else if (!strcmp(word, "chess960")) cmd_chess960(p, line);
         else console_user_move(p, word);
     }
 }

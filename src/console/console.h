@@ -10,6 +10,18 @@ int console_loop(Position *p);          // prompt, line, command; returns the ex
 void help_info();
 void cmd_eval(Position *p);
 void cmd_fen(Position *p);
+void cmd_chess960(Position *p, const char *line);
+char *fenwrite_console(Position *p, char *buf);  // FEN in the form of the current mode
+
+// ---- game.cpp: the game record, the end of a game, PGN -------------------------------
+enum { GAME_ON, GAME_WHITE_MATES, GAME_BLACK_MATES, GAME_STALEMATE, GAME_REPETITION, GAME_FIFTY, GAME_DEAD };
+extern int game_over;                   // how the game ended once announced, else GAME_ON
+void game_reset(Position *p);           // a new record that starts from p
+void game_play(Position *p, Move m, int by_engine);  // records the move's SAN, then makes it
+int game_end(Position *p);              // how the game stands in p: GAME_ON or how it ended
+const char *game_end_text(int end);     // "1-0 {White mates}" ...; "" for GAME_ON
+void game_announce(int end);            // the end as a line of its own; nothing for GAME_ON
+void cmd_pgn(Position *p, const char *line);
 
 // ---- board.cpp -------------------------------------------------------------------
 void output_board(Position *p);

@@ -67,12 +67,38 @@ static void print_analysis_line(Position *p, int depth, int v)
     pv_output(p);
 }
 
+// One line for a text that fits several legal moves, naming each in SAN.
+static void print_candidates(Position *p, const char *word, const int *candidates, int count)
+{
+    makemovelist(p, user_list);
+    printf("\nambiguous move %s, it could be:", word);
+    for (int i = 0; i < count; i++) {
+        char san[SAN_TEXT];
+        san_write(p, user_list[candidates[i]], san);
+        printf(" %s", san);
+    }
+    printf("\n");
+}
+
 void console_user_move(Position *p, const char *word)
 {
     int index = scan_input(word, p);
     if (index == -1) {
+        // the plain coordinate form failed: standard notation, capitals, a hyphen
+        int candidates[SAN_CANDIDATES], count = 0;
+        index = read_move_text(word, p, candidates, &count);
+        if (index == -2) {
+            print_candidates(p, word, candidates, count);
+            return;
+        }
+    }
+    if (index == -1) {
         printf("\ninput correct ?: ");
         printf("%s", word);
+        return;
+    }
+    if (game_over != GAME_ON) {
+        printf("\nthe game is over (%s): undo, new or setboard to go on\n", game_end_text(game_over));
         return;
     }
     // the user's move, the engine's reply and the search's plies must fit the undo stack
@@ -82,8 +108,15 @@ void console_user_move(Position *p, const char *word)
         return;
     }
     makemovelist(p, user_list);
-    domove(user_list[index], p);
+    game_play(p, user_list[index], 0);
     output_board(p);
+    // a draw ends the game before the engine thinks; mate and stalemate are told below
+    const int end = game_end(p);
+    if (end >= GAME_REPETITION) {
+        game_over = end;
+        game_announce(end);
+        return;
+    }
 
     // Killers and the records of the last search stay: the reply search goes on from them.
     int replies = search_reset(p, reply_list, 16384, 0);
@@ -99,6 +132,7 @@ void console_user_move(Position *p, const char *word)
         } else {
             printf("\n1/2-1/2 {Stalemate}\n");
         }
+        game_over = end;
         return;
     }
 
@@ -109,13 +143,15 @@ void console_user_move(Position *p, const char *word)
     if (exit_search == 1 && (r.completed == 0 || same_squares(pv[0][0], first_reply))) pv[0][0] = first_reply;
 
     Move m = pv[0][0];
-    domove(m, p);
+    game_play(p, m, 1);
     printf("\nVemo moves: ");
     translate3(m.from);
     translate3(m.to);
     promotion(m.kind);
     printf("\n");
     output_board(p);
+    game_over = game_end(p);
+    game_announce(game_over);
 }
 
 void cmd_st(int n)
@@ -165,6 +201,7 @@ void cmd_analyze(Position *p)
 void cmd_undo(Position *p)
 {
     if (p->stack_ply > 0) undomove(p);
+    game_over = GAME_ON;
     output_board(p);
 }
 
@@ -172,6 +209,7 @@ void cmd_new(Position *p)
 {
     init(p);
     fenread(p, start_fen);
+    game_reset(p);
 }
 
 static int find_move(Move *list, int n, Move m)

@@ -64,3 +64,14 @@ char *translate2(int sq);                  // a square's text in a shared static
 // The move as "bestmove" prints it ("e2e4", "e7e8q"; castling as the generator
 // encodes it, so king takes rook in Chess960) into out, NUL-terminated (6 bytes).
 void uci_move_text(Move m, char *out);
+
+// ---- san.cpp: standard algebraic notation -----------------------------------------
+enum { SAN_TEXT = 12, SAN_CANDIDATES = 32 };
+// The SAN of the legal move m in p ("Nbd2", "exd6", "O-O", "e8=Q+"), with "+"
+// or "#" after a check or a mate; at most SAN_TEXT - 1 characters. Returns the length.
+int san_write(Position *p, Move m, char *out);
+// Finds the legal move a typed text names: SAN with or without "+ # ! ?",
+// castling as O-O / 0-0 / O-O-O, coordinates with "-" or in capitals. Returns
+// the move's index in makemovelist's order, -1 when no legal move fits, and -2
+// when several do (their indices in candidates, their number in count).
+int read_move_text(const char *text, Position *p, int *candidates, int *count);

@@ -2,6 +2,7 @@
 // unknown characters are skipped and missing fields take defaults, so a host's
 // abbreviated FEN still loads. It never writes outside a table, whatever it reads.
 #include <assert.h>
+#include <stdio.h>
 #include <string.h>
 #include "position/position.h"
 
@@ -304,5 +305,31 @@ char *fenwrite(Position *p, char *buf)
     }
     *w++ = ' ';
     *w = 0;
+    return buf;
+}
+
+// As fenwrite, with the castling rights as the castling rooks' file letters
+// (upper case white, lower case black, each side's letters from the h-file
+// down), the form fenread takes in Chess960 mode. A right is written only while
+// its king and rook stand on their castling squares.
+char *fenwrite_chess960(Position *p, char *buf)
+{
+    fenwrite(p, buf);
+    char *field = strchr(buf, ' ') + 3;  // after the placement, the side and their blanks
+    char *end = strchr(field, ' ');
+    char letters[5];
+    int n = 0;
+    const int white_short = !p->moved_K && !p->moved_RL, white_long = !p->moved_K && !p->moved_RR;
+    const int black_short = !p->moved_k && !p->moved_rL, black_long = !p->moved_k && !p->moved_rR;
+    const int white_king = p->wking == kings[0], black_king = p->bking == kings[1];
+    if (white_short && white_king && p->squares[rooks[1]] == 4) letters[n++] = (char)('A' + rooks[1] % 10 - 1);
+    if (white_long && white_king && p->squares[rooks[0]] == 4) letters[n++] = (char)('A' + rooks[0] % 10 - 1);
+    if (black_short && black_king && p->squares[rooks[3]] == -4) letters[n++] = (char)('a' + rooks[3] % 10 - 1);
+    if (black_long && black_king && p->squares[rooks[2]] == -4) letters[n++] = (char)('a' + rooks[2] % 10 - 1);
+    if (n == 0) letters[n++] = '-';
+    letters[n] = 0;
+    char rest[16];
+    snprintf(rest, sizeof rest, "%s", end);  // the en-passant field and the closing blank
+    snprintf(field, 90 - (size_t)(field - buf), "%s%s", letters, rest);
     return buf;
 }

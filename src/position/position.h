@@ -100,3 +100,4 @@ bool position_ok(const Position *p);
 extern const char start_fen[];         // "setboard rnbqkbnr/... w KQkq - 0 1"
 int fenread(Position *p, const char *text);   // lenient loader; returns 0; never writes outside a table
 char *fenwrite(Position *p, char *buf);       // placement, side, castling, ep and a closing blank (<= 90 chars)
+char *fenwrite_chess960(Position *p, char *buf);  // the same with castling as the rooks' file letters

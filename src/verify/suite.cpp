@@ -92,6 +92,21 @@ static void depth_test(Position *p, int k, uint64_t expected, FILE *log, int *pa
     }
 }
 
+// A line is a Chess960 position when its castling field (the third field)
+// names rooks by file letters; KQkq and "-" are standard.
+int suite_line_is_chess960(const char *line)
+{
+    const char *s = line;
+    for (int field = 0; field < 2; field++) {
+        while (*s == ' ' || *s == '\t') s++;
+        while (*s && *s != ' ' && *s != '\t') s++;
+    }
+    while (*s == ' ' || *s == '\t') s++;
+    for (; *s && *s != ' ' && *s != '\t' && *s != ';'; s++)
+        if ((*s >= 'A' && *s <= 'H') || (*s >= 'a' && *s <= 'h')) return 1;
+    return 0;
+}
+
 void cmd_testmovegen(Position *p)
 {
     FILE *log = fopen("log_epd.txt", "w");
@@ -111,9 +126,17 @@ void cmd_testmovegen(Position *p)
     char copy[SUITE_LINE];
     char fen[100];
     uint64_t expected[SUITE_DEPTHS + 1];
+    // Each line runs in the castling mode its castling field asks for; the
+    // switch is put back afterwards, and the console position (the last line
+    // that loaded) is read again in that mode, so its castling rights agree with it.
+    const int mode = UCI_Chess960;
+    int loaded_mode = mode;
+    char loaded[SUITE_LINE];
+    loaded[0] = 0;
     while (fgets(line, sizeof line, suite) != NULL) {
         int test_depth = suite_parse_line(line, expected);
         memcpy(copy, line, sizeof copy);
+        UCI_Chess960 = suite_line_is_chess960(copy);
         // A line the record cannot hold is reported and tests nothing; the
         // console position keeps the last line that loaded.
         const char *why = fen_refusal(copy);
@@ -126,12 +149,20 @@ void cmd_testmovegen(Position *p)
         }
         init(p);
         fenread(p, copy);
-        printf("\n\nfen: %s", fenwrite(p, fen));
+        memcpy(loaded, copy, sizeof loaded);
+        loaded_mode = UCI_Chess960;
+        printf("\n\nfen: %s", UCI_Chess960 ? fenwrite_chess960(p, fen) : fenwrite(p, fen));
         printf("%d", p->fifty);
         fprintf(log, "\n\nfen: %s", line);
         if (test_depth >= 2)
             for (int k = 1; k <= test_depth; k++) depth_test(p, k, expected[k], log, &passed, &failed);
         positions++;
+    }
+
+    UCI_Chess960 = mode;
+    if (loaded_mode != mode) {
+        init(p);
+        fenread(p, loaded);
     }
 
     printf("\nlog written to log_epd.txt\n");

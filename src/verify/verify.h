@@ -27,4 +27,5 @@ enum { SUITE_DEPTHS = 100 };
 // depths keep the never-matching value), returns the test depth (the last
 // depth field's digit), or 0 when the line has no valid depth field.
 int suite_parse_line(const char *line, uint64_t expected[SUITE_DEPTHS + 1]);
+int suite_line_is_chess960(const char *line);  // 1 when the castling field names rooks by file letters
 void cmd_testmovegen(Position *p);  // "perftsuite.epd" -> console and "log_epd.txt"

@@ -46,6 +46,7 @@ TEST(Console, HelpAndVersion)
                   "\nuci.............switch to uci-mode"
                   "\ne2e4............moves piece"
                   "\ne7e8Q...........promotion move resulting in Queen [Q,R,B,N]"
+                  "\nNf3, O-O, e8=Q..moves in standard notation; e2-e4 and E2E4 work too"
                   "\nst #............sets search time per move (1-300s)"
                   "\nsd #............sets search depth (1-9)"
                   "\nundo............takes back last move"
@@ -64,7 +65,21 @@ TEST(Console, HelpAndVersion)
                   "\ntestmovegen.....runs a testsuite file (perft for different positions)"
                   "\nstack...........shows move-stack"
                   "\nsort............gives sorted move-list for Alpha-Beta"
-                  "\nshow............gives valid moves for current pos.\n" +
+                  "\nshow............gives valid moves for current pos."
+                  "\nver.............shows the version"
+                  "\nd...............shows the board (as disp)"
+                  "\nvalues..........shows the piece values"
+                  "\nvalue...........shows the piece-value table"
+                  "\ntestsort........shows the piece values in brackets"
+                  "\npv..............shows the principal variation as square numbers"
+                  "\ncap.............gives pseudo-legal captures for current pos."
+                  "\nse..............gives the exchange value of e2 takes e4"
+                  "\npiece...........outputs the piece list"
+                  "\nshowPiece.......outputs the piece list in short"
+                  "\nhash............outputs sample hash keys"
+                  "\nhelp............lists the commands"
+                  "\npgn [file]......outputs the game as PGN, or writes it to a new file"
+                  "\nchess960 on|off.switches Chess960 castling on or off\n" +
                   PROMPT + "Version: 0.0380" + PROMPT);
 }
 

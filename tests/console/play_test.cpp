@@ -14,26 +14,6 @@ namespace {
 const char PROMPT[] = "\nvemo: ";
 const char HEADER[] = "\n D.   Time    Score  Best line\n";
 
-// The board as output_board prints it, for the position after the given moves.
-std::string board_of(const char *fen, const std::vector<std::string> &moves = {})
-{
-    Position p;
-    load(&p, fen);
-    for (const std::string &m : moves) {
-        int i = scan_input(m.c_str(), &p);
-        EXPECT_GE(i, 0) << m;
-        if (i < 0) break;
-        MoveList list;
-        makemovelist(&p, list);
-        domove(list[i], &p);
-    }
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    output_board(&p);
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
 // Drops the status lines (each ends in a carriage return) and masks the time
 // column of the iteration lines.
 std::string settle(const std::string &text)
@@ -81,9 +61,16 @@ TEST(Play, SearchLimits)
 
 TEST(Play, RefusedMoveTexts)
 {
-    EXPECT_EQ(session("e2e5\nE2E4\ne2-e4\ne1g1\nquit\n"),
-              std::string(PROMPT) + "\ninput correct ?: e2e5" + PROMPT + "\ninput correct ?: E2E4" + PROMPT +
-                  "\ninput correct ?: e2-e4" + PROMPT + "\ninput correct ?: e1g1" + PROMPT);
+    // no legal move of the start position fits any of these
+    const char *const refused[] = {"e2e5", "e1g1", "E2E5", "e2-e5", "O-O",  "0-0-0", "Nf4",  "e5",
+                                   "exd3", "Bb5",  "Ke2",  "Ng3",   "Nf3=Q", "e4Q",  "b1",   "Nxf3x",
+                                   "Rh1h2", "Pe4", "nf3",  "Kxe1"};
+    std::string script, expected = PROMPT;
+    for (const char *word : refused) {
+        script += std::string(word) + "\n";
+        expected += std::string("\ninput correct ?: ") + word + PROMPT;
+    }
+    EXPECT_EQ(session(script + "quit\n"), expected);
 }
 
 TEST(Play, UndoAndNew)
@@ -126,7 +113,7 @@ TEST(Play, TheEngineMatesInOne)
                         "  1  #.##    +M1   ...  rb7-b1# \n"
                         "  2  #.##    +M1   ...  rb7-b1# \n"
                         "\nVemo moves: b7b1\n" +
-                        board_of(fen, {"a3a4", "b7b1"}) + PROMPT);
+                        board_of(fen, {"a3a4", "b7b1"}) + "\n0-1 {Black mates}\n" + PROMPT);
 }
 
 TEST(Play, SdThreeSearchesDepthsOneAndTwoThenPlays)

@@ -9,7 +9,10 @@
 #include <unistd.h>
 #include <fstream>
 #include <sstream>
+#include <gtest/gtest.h>
+#include "console/console.h"
 #include "eval/eval.h"
+#include "io/io.h"
 #include "position/position.h"
 
 void engine_setup()
@@ -30,6 +33,25 @@ void load(Position *p, const char *fen)
     init(p);
     fenread(p, fen);
     p->material = material_recount(p);
+}
+
+std::string board_of(const char *fen, const std::vector<std::string> &moves)
+{
+    Position p;
+    load(&p, fen);
+    for (const std::string &m : moves) {
+        int i = scan_input(m.c_str(), &p);
+        EXPECT_GE(i, 0) << m;
+        if (i < 0) break;
+        MoveList list;
+        makemovelist(&p, list);
+        domove(list[i], &p);
+    }
+    fflush(stdout);
+    testing::internal::CaptureStdout();
+    output_board(&p);
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
 }
 
 uint64_t leaves(Position *p, int depth)

@@ -4,12 +4,16 @@
 #include <stdint.h>
 #include <map>
 #include <string>
+#include <vector>
 #include "movegen/movegen.h"
 
 // The program's start-up steps that the tests need (tables, keys, defaults).
 void engine_setup();
 // init + fenread (no data-model check), then material from scratch.
 void load(Position *p, const char *fen);
+// The board as output_board prints it, for the position after the given
+// coordinate moves (a move that is not legal fails the calling test).
+std::string board_of(const char *fen, const std::vector<std::string> &moves = {});
 // Leaf count by plain make/unmake, independent of the engine's perft code.
 uint64_t leaves(Position *p, int depth);
 
