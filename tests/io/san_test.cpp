@@ -173,7 +173,7 @@ TEST_F(SanFixture, EveryMoveReadsBackFromItsSan)
     int checked = 0;
     for (const char *file : {"standard.epd", "chess960.epd"}) {
         UCI_Chess960 = std::string(file) == "chess960.epd";
-        for (const auto &line : read_suite(std::string(VEMO_SHARED_DIR) + "/perft/" + file)) {
+        for (const auto &line : read_suite(std::string(VEMO_DATA_DIR) + "/" + file)) {
             Position p;
             load(&p, line.second.fen.c_str());
             MoveList list;
