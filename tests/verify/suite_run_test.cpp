@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 #include "support/support.h"
 #include "verify/verify.h"
 
@@ -213,6 +217,75 @@ TEST(SuiteConsole, TestmovegenCommand)
                            "\nfen: 8/8/8/8/8/8/8/K6k b - - 3 60\n";
     EXPECT_NE(out.find("\nvemo: " + expected), std::string::npos) << out;
     EXPECT_TRUE(dir.exists("log_epd.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+std::string file_text(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Keeps a suite line's fields up to depth `depth`.
+std::string cut_to_depth(const std::string &line, int depth)
+{
+    size_t at = line.find(";D" + std::to_string(depth + 1));
+    return at == std::string::npos ? line : line.substr(0, at > 0 && line[at - 1] == ' ' ? at - 1 : at);
+}
+
+// Standard lines (KQkq castling) and Chess960 lines (rooks by file letters)
+// in one file: each runs under its own castling rules, the whole Chess960
+// suite included, and the console's mode is as before afterwards.
+TEST(SuiteConsole, MixedStandardAndChess960Suite)
+{
+    std::vector<std::string> standard, chess960;
+    std::stringstream a(file_text(std::string(VEMO_DATA_DIR) + "/standard.epd"));
+    std::stringstream b(file_text(std::string(VEMO_DATA_DIR) + "/chess960.epd"));
+    for (std::string l; std::getline(a, l);) standard.push_back(cut_to_depth(l, 3));
+    for (std::string l; std::getline(b, l);) chess960.push_back(l);
+    ASSERT_FALSE(chess960.empty());
+    std::vector<std::string> mixed;
+    for (size_t i = 0; i < standard.size() || i < chess960.size(); i++) {
+        if (i < standard.size()) mixed.push_back(standard[i]);
+        if (i < chess960.size()) mixed.push_back(chess960[i]);
+    }
+    mixed.push_back(chess960[0]);  // so that the run ends on a Chess960 line
+    std::string suite, last = mixed.back();
+    int lines = 0, tests = 0;
+    for (const std::string &l : mixed) {
+        suite += l + "\n";
+        lines++;
+        tests += (int)std::count(l.begin(), l.end(), ';');
+    }
+    ASSERT_GT(lines, 60);
+    ASSERT_EQ(suite_line_is_chess960(last.c_str()), 1) << "the last line is a Chess960 one";
+    TempDir dir({{"perftsuite.epd", suite}});
+    std::string out = run_vemo("testmovegen\nchess960\nfen\nquit\n", dir.path);
+    EXPECT_NE(out.find("\nsummary:\ntested " + std::to_string(lines) + " different position(s) and made " +
+                       std::to_string(tests) + " perft call(s)\n0 position(s) failed\n"),
+              std::string::npos)
+        << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    EXPECT_EQ(out.find(", FALSE"), std::string::npos);
+    EXPECT_NE(out.find("\nfen: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0"), std::string::npos)
+        << "a Chess960 line shows its file letters";
+    // afterwards: standard rules, and the last position read under them (no rights for file letters)
+    const std::string placement = last.substr(0, last.find(' '));
+    EXPECT_NE(out.find("\nvemo: \nchess960 off\n\nvemo: \nfen: " + placement + " w - - "), std::string::npos) << out;
+}
+
+TEST(SuiteConsole, CastlingFieldDecidesTheRules)
+{
+    const char *const standard[] = {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ;D1 20",
+                                    "8/8/8/8/8/8/8/K6k w - - 0 1 ;D1 3", "8/8/8/8/8/8/8/K6k w", "", "r3k2r/8/8/8/8/8/8/R3K2R b Kq"};
+    const char *const chess960[] = {"bqnbrkrn/pppppppp/8/8/8/8/PPPPPPPP/BQNBRKRN w GEge - 0 1 ;D1 20",
+                                    "4k3/8/8/8/8/8/8/1R2K1R1 w GB - 0 1", "4k3/8/8/8/8/8/8/R3K2R  b  a"};
+    for (const char *l : standard) EXPECT_EQ(suite_line_is_chess960(l), 0) << l;
+    for (const char *l : chess960) EXPECT_EQ(suite_line_is_chess960(l), 1) << l;
 }
 
 }  // namespace
