@@ -250,7 +250,7 @@ std::string run_command(const std::string &command)
 // back the moves that were played.
 TEST(Game, SavedGameReadsBackThroughPgnExtract)
 {
-    const char *reader = "/usr/games/pgn-extract";
+    const char *reader = access("/usr/games/pgn-extract", X_OK) == 0 ? "/usr/games/pgn-extract" : "/usr/bin/pgn-extract";
     if (access(reader, X_OK) != 0) GTEST_SKIP() << "pgn-extract is not installed (apt-get install pgn-extract)";
     Console console;
     console("sd 2");
