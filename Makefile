@@ -1,18 +1,30 @@
 # The two set-up commands: `make run` and `make test`. Everything builds under build/.
+# `make EXE=path` also copies the program to path (as testing hosts build it);
+# `make CXX=clang++` picks the compiler.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_CXX ?= clang++
+# make's built-in default for CXX is not a choice; one given on the command line or in the environment is
+ifneq ($(origin CXX),default)
+COMPILER := -DCMAKE_CXX_COMPILER=$(CXX)
+endif
 
 .PHONY: all run test perft-deep bench asan fuzz pgo clean
 
 all:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(COMPILER)
 	cmake --build $(BUILD) -j $(JOBS)
+ifneq ($(EXE),)
+	mkdir -p "$(dir $(EXE))"
+	cp "$(BUILD)/vemo" "$(EXE)"
+endif
 
 run: all
 	$(BUILD)/vemo
 
+# Without GoogleTest the build leaves the tests out; then testing must fail, not pass empty.
 test: all
+	@test -e $(BUILD)/tests/CTestTestfile.cmake && test -x $(BUILD)/tests/test_search || { echo "no tests built: install GoogleTest (libgtest-dev)"; exit 1; }
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE perft_deep
 
 perft-deep: all
