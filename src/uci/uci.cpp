@@ -22,7 +22,7 @@ enum { COMMAND_WORD_MAX = 1024, FEN_MAX = 187, FEN_SEARCH_END = 2048 };
 static char command_word[COMMAND_WORD_MAX + 1];
 static char fen_buffer[FEN_MAX + 1];
 
-static const char *const option_lines[9] = {
+static const char *const option_lines[] = {
     "option name useInternalOpeningBook type check default false",
     "option name Ponder type check default true",
     "option name Quiescent Search type check default true",
@@ -32,6 +32,7 @@ static const char *const option_lines[9] = {
     "option name UCI_Chess960 type check default false",
     "option name Hash type spin default 0 min 0 max 1024",
     "option name Clear Hash type button",
+    "option name Threads type spin default 1 min 1 max 1",
 };
 
 // ---- words of the current line ------------------------------------------------
@@ -158,6 +159,10 @@ static void cmd_setoption()
             printf("info string Hash needs a number of MB; the table stays at %d MB\n", hash_mb);
     } else if (strcmp(name, "Clear") == 0 && strcmp(uci_param[1], "Hash") == 0) {
         new_game_tables();
+    } else if (strcasecmp(name, "Threads") == 0) {
+        // hosts send it to every engine; the search has one thread
+        if (uci_number(value1) != 1)
+            printf("info string Threads must be 1: the search runs in one thread\n");
     }
 }
 

@@ -27,6 +27,7 @@ const char GREETING[] =
     "option name UCI_Chess960 type check default false\n"
     "option name Hash type spin default 0 min 0 max 1024\n"
     "option name Clear Hash type button\n"
+    "option name Threads type spin default 1 min 1 max 1\n"
     "uciok\n";
 
 // What the program answered after "uciok" to the script.
@@ -102,6 +103,11 @@ TEST(UciLoop, SetOption)
         {"setoption", "\narg2: \narg3: \narg4: \narg5: \n"},
         {"setoption name a b c d e f g", "a\narg2: b\narg3: c\narg4: d\narg5: e\n"},
         {"setoption  name   Style   value x\t", "Style\narg2: value\narg3: x\narg4: \narg5: \n"},
+        {"setoption name Threads value 1", "Threads\narg2: value\narg3: 1\narg4: \narg5: \n"},
+        {"setoption name threads value 4", "threads\narg2: value\narg3: 4\narg4: \narg5: \n"
+                                            "info string Threads must be 1: the search runs in one thread\n"},
+        {"setoption name Threads value", "Threads\narg2: value\narg3: \narg4: \narg5: \n"
+                                         "info string Threads must be 1: the search runs in one thread\n"},
     };
     std::string script, want;
     for (const Case &c : cases) {
