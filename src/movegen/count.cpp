@@ -19,26 +19,39 @@ template <int C> static inline int probe_king(Position *p, int a, int b)
     return C == 1 ? t_mv_k_w(p, a, b) : t_mv_k_b(p, a, b);
 }
 
-// The mover's pieces pinned against its king K, found from the enemy pieces
-// by slot: the generator's pins, in the same order.
+// Lines a slider of each code (seen as positive) moves on.
+static const unsigned char slider_lines[8] = {0, 0, 0, LINE_DIAGONAL, LINE_STRAIGHT, LINE_DIAGONAL | LINE_STRAIGHT, 0, 0};
+
+// One look at the enemy pieces by slot finds both what the king K needs to
+// know: the sliders that check it, and the mover's pieces pinned against it.
+// Returns whether K is attacked (by any piece); writes the pins.
 template <int C>
-static inline int find_pins(const Position *p, int K, int *pinned, int *step)
+static inline int checks_and_pins(const Position *p, int K, int *pinned, int *step, int *pins)
 {
     const int *sq = p->squares;
     const int first = C == 1 ? SLOT_BLACK_PAWNS : SLOT_WHITE_PAWNS;
     const int last = C == 1 ? SLOT_LAST : SLOT_BLACK_PAWNS - 1;
+    const int enemy = -C;
+    int checked = sq[K + 21] == 2 * enemy || sq[K - 21] == 2 * enemy || sq[K + 19] == 2 * enemy ||
+                  sq[K - 19] == 2 * enemy || sq[K + 12] == 2 * enemy || sq[K - 12] == 2 * enemy ||
+                  sq[K + 8] == 2 * enemy || sq[K - 8] == 2 * enemy;
+    checked |= C == 1 ? (sq[K - 9] == -1 || sq[K - 11] == -1) : (sq[K + 9] == 1 || sq[K + 11] == 1);
+    checked |= leaps(C == 1 ? p->bking : p->wking, K, 1);
     int n = 0;
     for (int slot = first; slot <= last; slot++) {
         const int e = p->piece_list[slot];
-        if (e == 0 || direction[e * 99 + K] == 0) continue;
-        const int kind = -sq[e] * C;  // the enemy piece seen as a positive code
-        if (kind < 3 || kind > 5) continue;
+        if (e == 0) continue;
+        const int lines = line_kind[K * 99 + e];
+        if (!(lines & slider_lines[-sq[e] * C])) continue;
         const int d = ray_step[K * 99 + e];
-        const bool diagonal = d == 9 || d == -9 || d == 11 || d == -11;
-        if ((kind == 3 && !diagonal) || (kind == 4 && diagonal)) continue;
-        n = pin_along<C>(sq, K, e, d, n, pinned, step);
+        const int x = first_piece(sq, K, d);
+        if (x == e)
+            checked = 1;
+        else
+            n = pin_along<C>(sq, x, e, d, n, pinned, step);
     }
-    return n;
+    *pins = n;
+    return checked;
 }
 
 // Moves of a slider along d: empty squares plus an enemy piece ending the ray.
@@ -174,7 +187,8 @@ static int count(Position *p)
 {
     int *sq = p->squares;
     const int K = C == 1 ? p->wking : p->bking;
-    const int incheck = attacked<C>(p, K);
+    int pinned[8], step[8], pins;
+    const int incheck = checks_and_pins<C>(p, K, pinned, step, &pins);
     int n = 0;
 
     if (!incheck) {
@@ -210,8 +224,6 @@ static int count(Position *p)
         }
         return n;
     }
-    int pinned[8], step[8];
-    const int pins = find_pins<C>(p, K, pinned, step);
     for (int slot = first; slot <= last; slot++) {
         const int s = p->piece_list[slot];
         if (s == 0) continue;

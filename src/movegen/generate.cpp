@@ -62,19 +62,6 @@ static inline void find_sliders(const Position *p, Sliders *s)
     }
 }
 
-// By the difference of two squares + 21: 1 when a king step, 2 when a knight
-// jump joins them.
-static const unsigned char leap[43] = {
-    2, 0, 2, 0, 0, 0, 0, 0, 0, 2, 1, 1, 1, 2, 0, 0, 0, 0, 0, 0, 1,
-    0,
-    1, 0, 0, 0, 0, 0, 0, 2, 1, 1, 1, 2, 0, 0, 0, 0, 0, 0, 2, 0, 2,
-};
-static inline int leaps(int a, int b, int what)
-{
-    const unsigned i = (unsigned)(b - a + 21);
-    return i <= 42 && (leap[i] & what);
-}
-
 // Would the mover's king, lifted from K and standing on t, be attacked? The
 // same answer as the king move probe (or, with t = K, the attack test on the
 // king), read from the board as it stands; a piece taken on t attacks nothing.
@@ -106,8 +93,9 @@ static inline int pins_of(const Position *p, const Sliders *s, int K, int *pinne
     int n = 0;
     for (int i = 0; i < s->n; i++) {
         const int e = s->square[i];
-        if (line_kind[K * 99 + e] & s->lines[i])
-            n = pin_along<C>(p->squares, K, e, ray_step[K * 99 + e], n, pinned, step);
+        if (!(line_kind[K * 99 + e] & s->lines[i])) continue;
+        const int d = ray_step[K * 99 + e];
+        n = pin_along<C>(p->squares, first_piece(p->squares, K, d), e, d, n, pinned, step);
     }
     return n;
 }

@@ -11,18 +11,23 @@ template <int C> static inline bool is_enemy(int c) { return C == 1 ? c < 0 : (c
 template <int C> static inline bool empty_or_enemy(int c) { return C == 1 ? c <= 0 : (unsigned)c < 7u; }
 
 // ---- pins -------------------------------------------------------------------------
-// The enemy slider on e, which moves along the line from the king K with unit
-// step d: when exactly one piece stands between them and it is the mover's,
-// that piece is pinned. Appends it and its step from K; returns the new count.
-template <int C>
-static inline int pin_along(const int *sq, int K, int e, int d, int n, int *pinned, int *step)
+// The first piece from the king K along unit step d.
+static inline int first_piece(const int *sq, int K, int d)
 {
     int x = K + d;
     while (sq[x] == 0) x += d;
+    return x;
+}
+
+// The enemy slider on e moves along the line from the king with unit step d,
+// and x is the first piece from the king on that line: when x is the mover's
+// and the next piece is e, x is pinned. Appends it and its step from the king;
+// returns the new count.
+template <int C>
+static inline int pin_along(const int *sq, int x, int e, int d, int n, int *pinned, int *step)
+{
     if (x == e || sq[x] * C < 0) return n;
-    int y = x + d;
-    while (sq[y] == 0) y += d;
-    if (y != e) return n;
+    if (first_piece(sq, x, d) != e) return n;
     pinned[n] = x;
     step[n] = d;
     return n + 1;
@@ -34,6 +39,19 @@ static inline int pin_of(int s, int pins, const int *pinned, const int *step)
     for (int j = 0; j < pins; j++)
         if (pinned[j] == s) return step[j];
     return 0;
+}
+
+// By the difference of two squares + 21: 1 when a king step, 2 when a knight
+// jump joins them.
+static const unsigned char leap[43] = {
+    2, 0, 2, 0, 0, 0, 0, 0, 0, 2, 1, 1, 1, 2, 0, 0, 0, 0, 0, 0, 1,
+    0,
+    1, 0, 0, 0, 0, 0, 0, 2, 1, 1, 1, 2, 0, 0, 0, 0, 0, 0, 2, 0, 2,
+};
+static inline int leaps(int a, int b, int what)
+{
+    const unsigned i = (unsigned)(b - a + 21);
+    return i <= 42 && (leap[i] & what);
 }
 
 // ---- castling ------------------------------------------------------------------------
