@@ -140,6 +140,7 @@ static void reset_globals()
     deep_new_game();
     search_node_limit = 0;
     pondering = 0;
+    go_ponder = 0;
     memset(root_only, 0, sizeof root_only);
     root_only_count = 0;
     position_refused = 0;

@@ -147,7 +147,8 @@ void input_wait()
     fd_set set;
     FD_ZERO(&set);
     FD_SET(0, &set);
-    select(1, &set, NULL, NULL, NULL);
+    // an input that cannot be waited on (closed) is as good as ended: no busy wait
+    if (select(1, &set, NULL, NULL, NULL) < 0 && errno != EINTR) at_eof = 1;
 }
 
 int input_has_data()
