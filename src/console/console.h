@@ -1,5 +1,5 @@
-// console/console.h: the console front end: the command loop, the board
-// display, play and analysis, and the diagnostic listings.
+// console/console.h: the console front end: the command loop, play and
+// analysis, and the diagnostic listings.
 #pragma once
 #include "movegen/movegen.h"
 
@@ -22,10 +22,6 @@ int game_end(Position *p);              // how the game stands in p: GAME_ON or 
 const char *game_end_text(int end);     // "1-0 {White mates}" ...; "" for GAME_ON
 void game_announce(int end);            // the end as a line of its own; nothing for GAME_ON
 void cmd_pgn(Position *p, const char *line);
-
-// ---- board.cpp -------------------------------------------------------------------
-void output_board(Position *p);
-void nr_to_square(int sq);
 
 // ---- play.cpp: console play and analysis --------------------------------------------
 extern int a_depth;                     // iteration limit of the console search

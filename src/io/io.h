@@ -35,6 +35,7 @@ extern FILE *fz1;              // the open log, or NULL
 extern int LOGGING;            // the log is wanted (config); gates console and iteration records
 extern int LOG;                // the UCI front end's log switch
 extern char log_file[250];     // the log's file name
+void log_received(const char *line, int len);  // the host's line as read, one record, one line
 
 // ---- movetext.cpp: move text ----------------------------------------------------
 extern const char *const wert_figur2[13];  // piece texts " . ", "P" ... "p"
@@ -53,6 +54,10 @@ int mate_moves(int score);                 // the mating side's moves to the mat
 int mate_count(int score);                 // the n of "mate n" / "mate -n" for a mate score
 char *score_text(int score, char *buf);    // "cp N", "mate N" or "mate -N" into buf[SCORE_TEXT_SIZE]
 void print_score(int score);               // "score " and its text and a blank: the iteration and progress lines
+
+// ---- board.cpp: the board diagram --------------------------------------------------
+void output_board(Position *p);            // the diagram, move number, side, castling and en-passant square
+void nr_to_square(int sq);                 // "e3"; "??" off the files
 
 // ---- logtext.cpp: move and board text for the log and the UCI answers -----------
 extern const char *const wert_figur2b[13]; // board-dump cells " . ", "[P]" ... "{p}"

@@ -76,11 +76,7 @@ static int obey_next_line(uint32_t now)
     int debug = strcmp(line, "debug") == 0;
     if (!(stop || quit || hit || ready || debug)) return POLL_NONE;  // kept; logged when the loop reads it
 
-    if (LOG && fz1) {
-        fprintf(fz1, ">>> RECEIVED FROM GUI >>> ");
-        fprintf(fz1, "%s\n", line);
-        fflush(fz1);
-    }
+    if (LOG && fz1) log_received(line, (int)strlen(line));
     if (!quit) input_drop_polled();
 
     if (stop || quit) {

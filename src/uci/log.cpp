@@ -36,14 +36,6 @@ void open_log()
     fflush(fz1);
 }
 
-void log_received(const char *line, int len)
-{
-    if (fz1 == NULL) return;
-    fprintf(fz1, ">>> RECEIVED FROM GUI >>> ");
-    fwrite(line, 1, (size_t)len, fz1);
-    fflush(fz1);
-}
-
 void log_move_text(Move m)
 {
     translate_file(m.from, fz1);

@@ -5,7 +5,6 @@
 #include <stdio.h>
 #include <string.h>
 #include <strings.h>
-#include "console/console.h"
 #include "io/io.h"
 #include "search/search.h"
 #include "uci/uci.h"

@@ -73,7 +73,6 @@ int config();                // reads "Vemo.cfg" from the working folder
 // Opens the log named log_file when LOGGING is set (clearing LOGGING when it
 // cannot be created) and writes the start-up report.
 void open_log();
-void log_received(const char *line, int len);      // the host's line as read, its newline included
 void log_iteration(int d, double nps, uint32_t elapsed);
 void log_statistics(int d);                       // d: the deepening loop's counter after the loop
 void log_bestmove(Move m);

@@ -1,6 +1,7 @@
-// console/board.cpp: the board diagram, always drawn from White's side.
+// io/board.cpp: the board diagram, always drawn from White's side; the console
+// and the UCI "disp" both print it.
 #include <stdio.h>
-#include "console/console.h"
+#include "io/io.h"
 
 void nr_to_square(int sq)
 {
