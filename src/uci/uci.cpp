@@ -1,7 +1,6 @@
 // uci/uci.cpp: the UCI front end: entering UCI mode, the read loop and every
 // command but "go" (go.cpp).
 #include <ctype.h>
-#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 #include <strings.h>
@@ -9,13 +8,8 @@
 #include "search/search.h"
 #include "uci/uci.h"
 
-Position p2;
 int own_book = 0;
 int RESEARCH_VALUE = 50;
-char uci_line[UCI_LINE_SIZE];
-int uci_line_len = 0;
-char uci_param[5][UCI_WORD_SIZE];
-MoveList uci_list;
 
 enum { COMMAND_WORD_MAX = 1024, FEN_MAX = 187, FEN_SEARCH_END = 2048 };
 static char command_word[COMMAND_WORD_MAX + 1];
@@ -34,63 +28,9 @@ static const char *const option_lines[] = {
     "option name Threads type spin default 1 min 1 max 1",
 };
 
-// ---- words of the current line ------------------------------------------------
-
-// Finds the next white-space-delimited word at or after *at; returns its
-// length (0 when the line has no more words) and leaves *at on its first character.
-static int next_word(int *at)
-{
-    int i = *at;
-    while (i < uci_line_len && isspace((unsigned char)uci_line[i])) i++;
-    int start = i;
-    while (i < uci_line_len && uci_line[i] != 0 && !isspace((unsigned char)uci_line[i])) i++;
-    *at = start;
-    return i - start;
-}
-
-// Copies a word, cut to cap - 1 characters, and terminates it.
-static void copy_word(char *dst, int cap, int start, int len)
-{
-    if (len > cap - 1) len = cap - 1;
-    memcpy(dst, uci_line + start, (size_t)len);
-    dst[len] = 0;
-}
-
-void read_param_words(int skip)
-{
-    int at = 0;
-    for (int w = 0; w < skip; w++) {
-        int len = next_word(&at);
-        at += len;
-    }
-    for (int w = 0; w < 5; w++) {
-        int len = next_word(&at);
-        copy_word(uci_param[w], UCI_WORD_SIZE, at, len);
-        at += len;
-    }
-}
-
-// Like atoi, but a number too large for an int saturates instead of overflowing.
-int uci_number(const char *word)
-{
-    const char *s = word;
-    while (isspace((unsigned char)*s)) s++;
-    int negative = 0;
-    if (*s == '+' || *s == '-') negative = *s++ == '-';
-    long long n = 0;
-    for (; *s >= '0' && *s <= '9'; s++) {
-        n = n * 10 + (*s - '0');
-        if (n > (long long)INT_MAX + 1) n = (long long)INT_MAX + 1;
-    }
-    if (negative) return (int)-n;
-    return n > INT_MAX ? INT_MAX : (int)n;
-}
-
 static int column(int c) { return c < uci_line_len ? uci_line[c] : 0; }
 
 // ---- commands ------------------------------------------------------------------
-
-int position_refused = 0;
 
 static void start_position()
 {
@@ -186,7 +126,7 @@ static void apply_moves(int start, Move *list)
         makemovelist(&p2, list);
         char text[6];  // scan_input reads two squares and a promotion letter
         int len = i - token;
-        copy_word(text, sizeof text, token, len);
+        uci_copy_word(text, sizeof text, token, len);
         int index = scan_input(text, &p2);
         if (index < 0) {
             printf("info string Illegal move: %.*s; the position stays after the moves before it\n", len,
@@ -310,15 +250,14 @@ int uci()
 {
     enter_uci_mode();
     for (;;) {
-        int n = input_read_line(uci_line, UCI_LINE_SIZE);
+        int n = uci_read_line();
         if (n <= 0) return 0;
-        uci_line_len = n;
         if (uci_line[0] == '\n') continue;
         if (LOG && fz1) log_received(uci_line, n);
         int at = 0;
-        int len = next_word(&at);
+        int len = uci_next_word(&at);
         if (len == 0) continue;
-        copy_word(command_word, sizeof command_word, at, len);
+        uci_copy_word(command_word, sizeof command_word, at, len);
 
         const char *w = command_word;
         if (strcmp(w, "quit") == 0) return 0;

@@ -5,21 +5,27 @@
 #include "search/search.h"
 
 // ---- uci.cpp ------------------------------------------------------------------
-extern Position p2;          // the UCI game position
 extern int own_book;         // OwnBook option / config key; nothing plays from a book
 extern int RESEARCH_VALUE;   // Research Value option; nothing in the search reads it
+int uci();                   // runs until "quit" or end of input
+
+// ---- line.cpp: what the loop and "go" share ----------------------------------------
+extern Position p2;          // the UCI game position
 // 1 after a refused "position": "go" then answers no move rather than one for
 // the position the host no longer means. Any position set up clears it.
 extern int position_refused;
-int uci();                   // runs until "quit" or end of input
-
-// The host's line, shared by the loop and "go". A whole game fits in one line:
-// a host resends every move of the game with each "position".
+// The host's line. A whole game fits in one line: a host resends every move of
+// the game with each "position".
 enum { UCI_LINE_SIZE = 256 * 1024, UCI_WORD_SIZE = 32 };
 extern char uci_line[UCI_LINE_SIZE];
 extern int uci_line_len;                     // characters in the current line, its newline included
 extern char uci_param[5][UCI_WORD_SIZE];     // parameter words 1 to 5 (index 0 to 4)
 extern MoveList uci_list;                    // the front end's own move list ("position fen", "go")
+int uci_read_line();                         // the next line into uci_line (blocking); its length, <= 0 at the end
+// The next white-space-delimited word at or after *at: its length (0 when the
+// line has no more words), *at left on its first character.
+int uci_next_word(int *at);
+void uci_copy_word(char *dst, int cap, int start, int len);  // cut to cap - 1 characters, terminated
 void read_param_words(int skip);             // the five words after the first `skip` words of the line
 int uci_number(const char *word);            // decimal with blanks and sign, 0 without digits; saturates
 
