@@ -68,7 +68,7 @@ static uint64_t repetition_key(Position *p)
         const int n = makemovelist(p, record_list);
         int can_take = 0;
         for (int i = 0; i < n; i++)
-            if (record_list[i].kind == 6) can_take = 1;
+            if (record_list[i].kind == KIND_EN_PASSANT) can_take = 1;
         if (!can_take) key ^= ephashkey[p->ep_field];
     }
     return key;
@@ -114,10 +114,10 @@ static int dead_position(const Position *p)
     int minors = 0, knights = 0, light = 0, dark = 0;
     for (int sq = 21; sq <= 98; sq++) {
         const int c = p->squares[sq] < 0 ? -p->squares[sq] : p->squares[sq];
-        if (c == 0 || c == 6 || c == 7) continue;
-        if (c == 1 || c == 4 || c == 5) return 0;
+        if (c == EMPTY || c == KING || c == BORDER) continue;
+        if (c == PAWN || c == ROOK || c == QUEEN) return 0;
         minors++;
-        if (c == 2) knights++;
+        if (c == KNIGHT) knights++;
         if (((sq % 10) + (sq / 10)) % 2) dark++;
         else light++;
     }

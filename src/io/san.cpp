@@ -7,17 +7,21 @@
 static MoveList san_list;      // the position's legal moves, for disambiguation and matching
 static MoveList san_replies;   // the replies after a move, for its check mark
 
-static const char PIECE_LETTERS[] = "  NBRQK";  // by piece kind 2..6
+static const char PIECE_LETTERS[] = "  NBRQK";  // by piece kind, KNIGHT .. KING
 
-static int is_castling(const Move &m) { return m.kind >= 2 && m.kind <= 5; }
-static int is_promotion(const Move &m) { return (m.kind >= 7 && m.kind <= 10) || (m.kind >= 17 && m.kind <= 20); }
-static int is_short_castling(const Move &m) { return m.kind == 2 || m.kind == 4; }
+static int is_castling(const Move &m) { return m.kind >= KIND_WHITE_SHORT && m.kind <= KIND_BLACK_LONG; }
+static int is_promotion(const Move &m)
+{
+    return (m.kind >= KIND_WHITE_QUEEN && m.kind <= KIND_WHITE_KNIGHT) ||
+           (m.kind >= KIND_BLACK_QUEEN && m.kind <= KIND_BLACK_KNIGHT);
+}
+static int is_short_castling(const Move &m) { return m.kind == KIND_WHITE_SHORT || m.kind == KIND_BLACK_SHORT; }
 
-// The piece a promotion makes, as a kind 2..5 (knight .. queen).
+// The piece a promotion makes (KNIGHT .. QUEEN); the kinds run queen, rook, bishop, knight.
 static int promoted_kind(const Move &m)
 {
-    const int k = m.kind >= 17 ? m.kind - 10 : m.kind;  // 7..10: Q R B N
-    return 12 - k;
+    const int k = m.kind >= KIND_BLACK_QUEEN ? m.kind - KIND_BLACK_QUEEN : m.kind - KIND_WHITE_QUEEN;
+    return QUEEN - k;
 }
 
 static int kind_on(const Position *p, int sq)
@@ -37,8 +41,8 @@ int san_write(Position *p, Move m, char *out)
     if (is_castling(m)) {
         strcpy(w, is_short_castling(m) ? "O-O" : "O-O-O");
         w += strlen(w);
-    } else if (piece == 1) {
-        if (p->squares[m.to] != 0 || m.kind == 6) {
+    } else if (piece == PAWN) {
+        if (p->squares[m.to] != EMPTY || m.kind == KIND_EN_PASSANT) {
             *w++ = file_of(m.from);
             *w++ = 'x';
         }
@@ -65,7 +69,7 @@ int san_write(Position *p, Move m, char *out)
             else if (same_rank == 0) *w++ = rank_of(m.from);
             else { *w++ = file_of(m.from); *w++ = rank_of(m.from); }
         }
-        if (p->squares[m.to] != 0) *w++ = 'x';
+        if (p->squares[m.to] != EMPTY) *w++ = 'x';
         *w++ = file_of(m.to);
         *w++ = rank_of(m.to);
     }
@@ -84,14 +88,14 @@ int san_write(Position *p, Move m, char *out)
     return (int)(w - out);
 }
 
-// A promotion piece letter, either case, as a kind 2..5; 0 for anything else.
+// A promotion piece letter, either case, as a piece kind; 0 for anything else.
 static int promotion_piece(char c)
 {
     switch (c) {
-    case 'Q': case 'q': return 5;
-    case 'R': case 'r': return 4;
-    case 'B': case 'b': return 3;
-    case 'N': case 'n': return 2;
+    case 'Q': case 'q': return QUEEN;
+    case 'R': case 'r': return ROOK;
+    case 'B': case 'b': return BISHOP;
+    case 'N': case 'n': return KNIGHT;
     }
     return 0;
 }
@@ -103,11 +107,11 @@ static int square_of(char f, char r) { return 10 * (10 - (r - '0')) + (f - 'a' +
 // What the text asks for; 0 in a field means "not given".
 struct MoveText {
     int castling;    // 1 short, 2 long
-    int piece;       // kind 1..6 of the moving piece
+    int piece;       // PAWN .. KING, the moving piece
     int from_file;   // 1..8
     int from_rank;   // mailbox row 2..9
     int to;          // target square
-    int promote;     // kind 2..5
+    int promote;     // KNIGHT .. QUEEN
     int squares;     // both squares given as coordinates
 };
 
@@ -146,11 +150,11 @@ static int parse_san(const char *s, MoveText *t)
     if (!strcmp(s, "O-O-O") || !strcmp(s, "0-0-0") || !strcmp(s, "o-o-o")) { t->castling = 2; return 1; }
     int len = (int)strlen(s);
     int i = 0;
-    t->piece = 1;
+    t->piece = PAWN;
     const char *letter = strchr("NBRQK", s[0]);
-    if (s[0] && letter) { t->piece = 2 + (int)(letter - "NBRQK"); i = 1; }
+    if (s[0] && letter) { t->piece = KNIGHT + (int)(letter - "NBRQK"); i = 1; }
     // a promotion piece at the end, after the target's rank or after "="
-    if (t->piece == 1 && len - i >= 3 && promotion_piece(s[len - 1])) {
+    if (t->piece == PAWN && len - i >= 3 && promotion_piece(s[len - 1])) {
         if (s[len - 2] == '=') { t->promote = promotion_piece(s[len - 1]); len -= 2; }
         else if (is_rank(s[len - 2])) { t->promote = promotion_piece(s[len - 1]); len -= 1; }
     }
@@ -172,13 +176,13 @@ static int matches(const Position *p, const Move &m, const MoveText &t)
     } else {
         if (m.to != t.to || kind_on(p, m.from) != t.piece) return 0;
         // Castling is "O-O" / "O-O-O"; in Chess960 also the king taking its own rook.
-        if (is_castling(m) && !(UCI_Chess960 == 1 && t.piece == 6)) return 0;
+        if (is_castling(m) && !(UCI_Chess960 == 1 && t.piece == KING)) return 0;
         if (t.from_file && m.from % 10 != t.from_file) return 0;
         if (t.from_rank && m.from / 10 != t.from_rank) return 0;
         // a pawn without a file stays on its own file: "d5" is never a capture
-        if (t.piece == 1 && !t.from_file && m.from % 10 != m.to % 10) return 0;
+        if (t.piece == PAWN && !t.from_file && m.from % 10 != m.to % 10) return 0;
     }
-    if (is_promotion(m)) return promoted_kind(m) == (t.promote ? t.promote : 5);
+    if (is_promotion(m)) return promoted_kind(m) == (t.promote ? t.promote : QUEEN);
     return t.promote == 0;
 }
 
