@@ -152,12 +152,19 @@ TEST(UciConduct, LinesSentDuringASearchAreObeyedAfterIt)
 }
 
 // "go nodes": the search stops at the first clock check past the limit; the
-// count, and so the answer, is the same every time.
+// count, and so the answer, is the same every time. Both searches (Hash 0 and
+// the table's) keep the limit.
 TEST(UciConduct, NodeLimit)
 {
+  for (const char *hash : {"0", "16"}) {
+    SCOPED_TRACE(std::string("Hash ") + hash);
     UciHost host;
+    host.send(std::string("setoption name Hash value ") + hash);
     std::string answers[2];
     for (std::string &answer : answers) {
+        host.send("ucinewgame");  // the same empty table for both
+        host.send("isready");
+        ASSERT_NE(host.engine.read_until("readyok\n"), "");
         host.send("position startpos moves e2e4 c7c5");
         Clock::time_point start = Clock::now();
         host.send("go nodes 30000");
@@ -175,12 +182,16 @@ TEST(UciConduct, NodeLimit)
     host.send("go depth 5");
     std::vector<std::string> lines = iteration_lines(host.until_bestmove(20000));
     ASSERT_EQ(lines.size(), 5u);
+  }
 }
 
 // "go searchmoves": the root looks only at the legal moves named; none legal, all.
 TEST(UciConduct, SearchmovesLimitTheRoot)
 {
+  for (const char *hash : {"0", "16"}) {
+    SCOPED_TRACE(std::string("Hash ") + hash);
     UciHost host;
+    host.send(std::string("setoption name Hash value ") + hash);
     struct Case { const char *go; std::set<std::string> allowed; };
     const Case cases[] = {
         {"go depth 3 searchmoves a2a3 h2h4", {"a2a3", "h2h4"}},
@@ -208,6 +219,7 @@ TEST(UciConduct, SearchmovesLimitTheRoot)
     host.send("position startpos");
     host.send("go depth 3");
     EXPECT_EQ(UciHost::bestmove_of(host.until_bestmove(10000)), plain);
+  }
 }
 
 // Progress lines give mate scores in the form of the iteration lines.
