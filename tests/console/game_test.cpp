@@ -184,6 +184,11 @@ TEST(Game, NoMoveIsPlayedInAnEndedGameUntilUndo)
     console("new");
     out = console("e4");
     EXPECT_NE(engine_move(out), "") << out;
+    // the record follows new and undo
+    console("undo");
+    EXPECT_NE(console("pgn").find("[Result \"*\"]\n\n1. e4 *\n"), std::string::npos);
+    console("new");
+    EXPECT_NE(console("pgn").find("[Result \"*\"]\n\n*\n"), std::string::npos);
 }
 
 std::string pgn_of_session(const std::string &script)
@@ -324,7 +329,10 @@ TEST(Game, Chess960AtTheConsole)
     EXPECT_EQ(console("chess960 off"), "\nchess960 off\n");
     EXPECT_EQ(console("fen"), "\nfen: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n");
 
+    // X-FEN: KQkq name the outermost rooks
     EXPECT_EQ(console("chess960 on"), "\nchess960 on\n");
+    console("setboard 1r2k1r1/8/8/8/8/8/8/R3K1RR w KQkq - 0 1");
+    EXPECT_EQ(console("fen"), "\nfen: 1r2k1r1/8/8/8/8/8/8/R3K1RR w HAgb - 0 1\n");
     console(std::string("setboard ") + castle);
     std::string out = console("O-O");
     {
