@@ -26,7 +26,7 @@ int main(int argc, char **argv)
         CONSOLE = 0;
         UCI_mode = 0;
         input_from_memory("", 0);  // the searches' polls see no input: nothing typed can stop them
-        return bench(BENCH_DEPTH);
+        return run_bench(BENCH_DEPTH);
     }
 
     printf("Vemo ");

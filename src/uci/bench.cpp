@@ -73,7 +73,7 @@ const char *const bench_fens[] = {
 };
 const int bench_count = (int)(sizeof bench_fens / sizeof bench_fens[0]);
 
-int bench(int depth)
+int run_bench(int depth)
 {
     static Position p;
     uint64_t total = 0;

@@ -279,6 +279,10 @@ static Move ponder_reply_after(Move best, Move reply, int played)
 void uci_go()
 {
     read_param_words(1);
+    if (strcmp(uci_param[0], "perft") == 0) {
+        go_perft(&p2, uci_param[1]);  // a count, not a search: no bestmove
+        return;
+    }
     if (position_refused) {
         printf("info string no position to search: the last position command was refused\n");
         answer_no_move();

@@ -52,6 +52,12 @@ GoSearch go_search(Position *p, Move *root_moves, IterationReport report);
 // Returns 1 when the move found is only announced, not played (infinite, mate).
 int go_limits(int color);
 
+// ---- perft.cpp -----------------------------------------------------------------------
+// "go perft N": "<move>: <leaves>" per legal move of p in generation order, a
+// blank line, "Nodes searched: <total>". A depth out of range, or a refused
+// position, gets one "info string" line instead. p and the search are untouched.
+void go_perft(Position *p, const char *depth_word);
+
 // ---- bench.cpp ---------------------------------------------------------------------
 struct BenchResult {
     uint64_t nodes;      // inc_totalmoves
@@ -67,7 +73,7 @@ extern const int bench_count;
 // The "bench" command: every bench position searched to `depth`, one line each,
 // then "<nodes> nodes <nps> nps". Returns the exit status.
 enum { BENCH_DEPTH = 6 };                    // a few seconds for the whole list
-int bench(int depth);
+int run_bench(int depth);
 
 // ---- config.cpp ------------------------------------------------------------------
 extern int PONDER;           // config flag "Ponder"; nothing else reads it

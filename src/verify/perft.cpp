@@ -14,7 +14,7 @@ uint64_t result2[256];
 
 // The deepest count the commands accept: the recursion makes one move less than
 // the number given, and must stay inside the undo stack.
-enum { PERFT_MAX = 64 };
+enum { PERFT_MAX = VERIFY_PERFT_MAX };
 
 // One list per remaining depth, so that the recursion needs no list on the stack.
 static MoveList perft_lists[PERFT_MAX + 1];
@@ -31,6 +31,20 @@ int perft(Position *p, int d)
         undomove(p);
     }
     return n;
+}
+
+uint64_t perft_leaves(Position *p, int d)
+{
+    if (d <= 1) return d == 1 ? (uint64_t)count_legal_moves(p) : 1;
+    Move *list = perft_lists[d <= PERFT_MAX ? d : PERFT_MAX];
+    const int n = makemovelist(p, list);
+    uint64_t total = 0;
+    for (int i = 0; i < n; i++) {
+        domove(list[i], p);
+        total += perft_leaves(p, d - 1);
+        undomove(p);
+    }
+    return total;
 }
 
 int perft_total(Position *p, int d)
@@ -109,9 +123,15 @@ int divide3(Position *p, int d)
 
 // A depth the commands can run: at least 1, and shallow enough that the moves
 // made below the console position stay inside the undo stack.
+int perft_depth_limit(const Position *p)
+{
+    const int room = STACK_SIZE - 1 - p->stack_ply;
+    return room < PERFT_MAX ? room : PERFT_MAX;
+}
+
 static bool depth_ok(const Position *p, int n)
 {
-    return n >= 1 && n <= PERFT_MAX && p->stack_ply + n < STACK_SIZE;
+    return n >= 1 && n <= perft_depth_limit(p);
 }
 
 static float seconds_since(uint32_t start)

@@ -10,6 +10,12 @@ extern uint64_t lower;        // total of the shallower run
 extern uint64_t result[256];  // per root move, the deeper run
 extern uint64_t result2[256]; // per root move, the shallower run
 int perft(Position *p, int d);
+// The exact number of leaves d plies below p (d >= 1), the last ply counted by
+// the leaf counter; 1 for d = 0. Changes nothing else.
+uint64_t perft_leaves(Position *p, int d);
+enum { VERIFY_PERFT_MAX = 64 };
+// The deepest count p allows: 64, or less when the undo stack has less room.
+int perft_depth_limit(const Position *p);
 int perft_total(Position *p, int d);
 int bench(Position *p, int d);
 int divide(Position *p, int d);
