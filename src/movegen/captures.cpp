@@ -11,11 +11,11 @@ static inline void put(Move *m, int from, int to, int captured, int kind)
     m->kind = (int16_t)kind;
 }
 
-template <int C> static inline int slide_capture(const int *sq, Move *list, int n, int s, int d)
+template <int C, int D> static inline int slide_capture(const int *sq, Move *list, int n, int s)
 {
-    int t = s + d;
-    while (sq[t] == 0) t += d;
-    if (is_enemy<C>(sq[t])) put(&list[n++], s, t, sq[t], 0);
+    int c;
+    const int t = s + (first_along<D>(sq, s, &c) + 1) * D;
+    if (is_enemy<C>(c)) put(&list[n++], s, t, c, 0);
     return n;
 }
 
@@ -61,13 +61,26 @@ static int captures(Position *p, Move *list)
             }
             break;
         case 3:
-            for (int i = 0; i < 4; i++) n = slide_capture<C>(sq, list, n, s, mv_b[i]);
+            n = slide_capture<C, 9>(sq, list, n, s);
+            n = slide_capture<C, -9>(sq, list, n, s);
+            n = slide_capture<C, 11>(sq, list, n, s);
+            n = slide_capture<C, -11>(sq, list, n, s);
             break;
         case 4:
-            for (int i = 0; i < 4; i++) n = slide_capture<C>(sq, list, n, s, mv_r[i]);
+            n = slide_capture<C, 1>(sq, list, n, s);
+            n = slide_capture<C, -1>(sq, list, n, s);
+            n = slide_capture<C, 10>(sq, list, n, s);
+            n = slide_capture<C, -10>(sq, list, n, s);
             break;
         case 5:
-            for (int i = 0; i < 8; i++) n = slide_capture<C>(sq, list, n, s, mv_q[i]);
+            n = slide_capture<C, 1>(sq, list, n, s);
+            n = slide_capture<C, -1>(sq, list, n, s);
+            n = slide_capture<C, 9>(sq, list, n, s);
+            n = slide_capture<C, 10>(sq, list, n, s);
+            n = slide_capture<C, 11>(sq, list, n, s);
+            n = slide_capture<C, -9>(sq, list, n, s);
+            n = slide_capture<C, -10>(sq, list, n, s);
+            n = slide_capture<C, -11>(sq, list, n, s);
             break;
         }
     }

@@ -61,6 +61,12 @@ template <int C> static inline int ray_count(const int *sq, int s, int d)
     while (sq[t] == 0) { n++; t += d; }
     return n + is_enemy<C>(sq[t]);
 }
+template <int C, int D> static inline int ray_count(const int *sq, int s)
+{
+    int c;
+    const int n = first_along<D>(sq, s, &c);
+    return n + is_enemy<C>(c);
+}
 
 // The same when every target must be tried on the board (king in check).
 template <int C> static inline int ray_count_probed(Position *p, int s, int d)
@@ -94,15 +100,15 @@ template <int C> static inline int count_free(const int *sq, int s, int piece)
                empty_or_enemy<C>(sq[s - 8]) + empty_or_enemy<C>(sq[s + 12]) + empty_or_enemy<C>(sq[s - 12]) +
                empty_or_enemy<C>(sq[s + 21]) + empty_or_enemy<C>(sq[s - 21]);
     case 3:
-        return ray_count<C>(sq, s, 9) + ray_count<C>(sq, s, -9) + ray_count<C>(sq, s, 11) +
-               ray_count<C>(sq, s, -11);
+        return ray_count<C, 9>(sq, s) + ray_count<C, -9>(sq, s) + ray_count<C, 11>(sq, s) +
+               ray_count<C, -11>(sq, s);
     case 4:
-        return ray_count<C>(sq, s, 1) + ray_count<C>(sq, s, -1) + ray_count<C>(sq, s, 10) +
-               ray_count<C>(sq, s, -10);
+        return ray_count<C, 1>(sq, s) + ray_count<C, -1>(sq, s) + ray_count<C, 10>(sq, s) +
+               ray_count<C, -10>(sq, s);
     case 5:
-        return ray_count<C>(sq, s, 1) + ray_count<C>(sq, s, -1) + ray_count<C>(sq, s, 10) +
-               ray_count<C>(sq, s, -10) + ray_count<C>(sq, s, 9) + ray_count<C>(sq, s, -9) +
-               ray_count<C>(sq, s, 11) + ray_count<C>(sq, s, -11);
+        return ray_count<C, 1>(sq, s) + ray_count<C, -1>(sq, s) + ray_count<C, 10>(sq, s) +
+               ray_count<C, -10>(sq, s) + ray_count<C, 9>(sq, s) + ray_count<C, -9>(sq, s) +
+               ray_count<C, 11>(sq, s) + ray_count<C, -11>(sq, s);
     }
     return 0;
 }

@@ -146,13 +146,13 @@ static inline int slide(Position *p, const Sliders *sl, int K, Move *list, int n
 }
 
 template <int C>
-static int generate(Position *p, Move *list)
+static int generate(Position *p, Move *list, int known_check)
 {
     int *sq = p->squares;
     const int K = C == 1 ? p->wking : p->bking;
     Sliders sliders;
     find_sliders<C>(p, &sliders);
-    const int incheck = king_square_attacked<C>(p, &sliders, K, K);
+    const int incheck = known_check >= 0 ? known_check : king_square_attacked<C>(p, &sliders, K, K);
     int n = 0;
 
     // castling
@@ -245,5 +245,10 @@ static int generate(Position *p, Move *list)
 
 int makemovelist(Position *p, Move *list)
 {
-    return p->color == 1 ? generate<1>(p, list) : generate<-1>(p, list);
+    return p->color == 1 ? generate<1>(p, list, -1) : generate<-1>(p, list, -1);
+}
+
+int makemovelist_known(Position *p, Move *list, int in_check)
+{
+    return p->color == 1 ? generate<1>(p, list, in_check) : generate<-1>(p, list, in_check);
 }

@@ -87,6 +87,8 @@ int t_mv_RB_l(Position *p);
 
 // ---- generate.cpp ----------------------------------------------------------------
 int makemovelist(Position *p, Move *list);        // legal moves in the fixed order; returns count
+// The same, told whether the side to move is in check: 1 or 0, or -1 to test it.
+int makemovelist_known(Position *p, Move *list, int in_check);
 // ---- captures.cpp ----------------------------------------------------------------
 int makepseudocaptures(Position *p, Move *list);  // captures, en passant, queen promotions; not legality-tested
 // ---- count.cpp --------------------------------------------------------------------

@@ -10,6 +10,24 @@
 template <int C> static inline bool is_enemy(int c) { return C == 1 ? c < 0 : (c > 0 && c < 7); }
 template <int C> static inline bool empty_or_enemy(int c) { return C == 1 ? c <= 0 : (unsigned)c < 7u; }
 
+// ---- rays -------------------------------------------------------------------------
+// The first piece (or border square) from s along the fixed step D, which at
+// most eight steps reach: the number of empty squares before it, and its code.
+// Written out so that each square is one test at a constant offset.
+template <int D> static inline int first_along(const int *sq, int s, int *code)
+{
+    int c;
+    if ((c = sq[s + D]) != 0) { *code = c; return 0; }
+    if ((c = sq[s + 2 * D]) != 0) { *code = c; return 1; }
+    if ((c = sq[s + 3 * D]) != 0) { *code = c; return 2; }
+    if ((c = sq[s + 4 * D]) != 0) { *code = c; return 3; }
+    if ((c = sq[s + 5 * D]) != 0) { *code = c; return 4; }
+    if ((c = sq[s + 6 * D]) != 0) { *code = c; return 5; }
+    if ((c = sq[s + 7 * D]) != 0) { *code = c; return 6; }
+    *code = sq[s + 8 * D];
+    return 7;
+}
+
 // ---- pins -------------------------------------------------------------------------
 // The first piece from the king K along unit step d.
 static inline int first_piece(const int *sq, int K, int d)

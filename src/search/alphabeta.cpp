@@ -53,7 +53,7 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
     }
 
     Move *list = list_test[ply];
-    int n = makemovelist(p, list);
+    int n = makemovelist_known(p, list, known_check);
     if (n == 0) return imschach(p) ? ply - MATE : 0;
     int top = n - 1, unsorted = 0;
     if (n > 1) {

@@ -27,7 +27,7 @@ int qsearch_node(Position *p, int alpha, int beta, int qd, int known_check, int 
     if (ply >= MAX_PLY) return stand;  // the per-ply lists end here
 
     Move *list = list_qs[ply];
-    int n = in_check ? makemovelist(p, list) : makepseudocaptures(p, list);
+    int n = in_check ? makemovelist_known(p, list, 1) : makepseudocaptures(p, list);
     if (stand > alpha) alpha = stand;
     if (n == 0) return in_check ? ply - MATE : alpha;
     int top = n - 1, unsorted = 0;
