@@ -2,6 +2,7 @@
 // rating and sorting of move lists. Prints figures; asserts nothing.
 #include <stdio.h>
 #include <sys/time.h>
+#include "console/console.h"
 #include "eval/eval.h"
 #include "search/search.h"
 
@@ -23,9 +24,7 @@ enum { NPOS = sizeof fens / sizeof fens[0] };
 int main()
 {
     static Position pos[NPOS];
-    set_default_piece_values();
-    init_d_table();
-    init_hash();
+    engine_start();
     for (int i = 0; i < NPOS; i++) {
         init(&pos[i]);
         fenread(&pos[i], fens[i]);

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <algorithm>
+#include "console/console.h"
 #include "eval/eval.h"
 #include "io/io.h"
 #include "verify/verify.h"
@@ -19,11 +20,9 @@ int main(int argc, char **argv)
 {
     const int runs = argc > 1 ? atoi(argv[1]) : 5;
     static Position p;
-    set_default_piece_values();
+    engine_start();
     init(&p);
     fenread(&p, start_fen);
-    init_d_table();
-    init_hash();
     for (const BenchCase &c : cases) {
         double rates[32];
         int done = 0;

@@ -1,6 +1,7 @@
 // bench/search_bench.cpp: fixed-depth searches run as "go depth N": nodes,
 // nodes per second and the line found. Speed is printed, never asserted.
 #include <stdio.h>
+#include "console/console.h"
 #include "eval/eval.h"
 #include "io/io.h"
 #include "search/search.h"
@@ -16,12 +17,9 @@ static const BenchCase cases[] = {
 
 int main()
 {
-    UCI_Chess960 = 0;
-    set_default_piece_values();
+    engine_start();
     static Position p;
     init(&p);
-    init_d_table();
-    init_hash();
     UCI_mode = 0;
     CONSOLE = 0;
     QS_SEARCH = 1;

@@ -27,6 +27,41 @@ void set_default_settings()
     a_depth = MAX_PLY;
 }
 
+void engine_start()
+{
+    static int built;
+    if (!built) {
+        init_d_table();
+        init_hash();
+        built = 1;
+    }
+    build_square_tables();
+    set_default_settings();
+    set_default_piece_values();
+    LOGGING = 1;
+    snprintf(log_file, sizeof log_file, "%s", "Vemo.log");
+}
+
+void engine_reset()
+{
+    reset_position_globals();
+    reset_moves_globals();
+    reset_control_globals();
+    reset_ordering_globals();
+    reset_pv_globals();
+    reset_root_globals();
+    reset_table_globals();
+    reset_deep_globals();
+    reset_uci_globals();
+    reset_line_globals();
+    reset_go_globals();
+    reset_config_globals();
+    reset_log_globals();
+    reset_perft_globals();
+    reset_play_globals();
+    reset_game_globals();
+}
+
 // The number after the command word ("%*s %d"); a line without one gives 0,
 // and a number beyond the int range is taken as the nearest int.
 static int read_number(const char *line)

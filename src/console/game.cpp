@@ -23,6 +23,18 @@ int game_over = GAME_ON;
 
 static MoveList record_list;
 
+// Every global above back to its start-up value, for a fresh start within one process.
+void reset_game_globals()
+{
+    memset(san_record, 0, sizeof san_record);
+    memset(position_key, 0, sizeof position_key);
+    memset(castling_rights, 0, sizeof castling_rights);
+    memset(engine_moved, 0, sizeof engine_moved);
+    memset(setup_fen, 0, sizeof setup_fen);
+    setup_given = setup_move_number = setup_color = 0;
+    game_over = GAME_ON;
+}
+
 static const char *const END_TEXT[] = {
     "",
     "1-0 {White mates}",

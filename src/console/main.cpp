@@ -11,12 +11,9 @@ int main(int argc, char **argv)
     static Position console_position;  // the console's game, alive for the whole run
     Position *p = &console_position;
 
-    set_default_settings();
+    engine_start();
     init(p);
     fenread(p, start_fen);
-    init_d_table();
-    init_hash();
-    sethash(p);
 
     if (argc > 1 && strcmp(argv[1], "bench") == 0) {
         // Built-in settings only: a Vemo.cfg in the working folder must not move
@@ -35,9 +32,6 @@ int main(int argc, char **argv)
     printf(" - Quillet Chess Engine\n");
     printf("Type help for the commands, uci for the UCI protocol.\n");
 
-    LOGGING = 1;
-    snprintf(log_file, sizeof log_file, "%s", "Vemo.log");
-    set_default_piece_values();
     config();
     printf("\n");
     open_log();

@@ -14,6 +14,13 @@ static MoveList reply_list;  // the engine's legal replies
 static MoveList line_list;   // pv_output's legality check and check marks
 static uint32_t iteration_since;  // the iteration lines count their time from here
 
+// Every global above back to its start-up value, for a fresh start within one process.
+void reset_play_globals()
+{
+    a_depth = MAX_PLY;
+    iteration_since = 0;
+}
+
 static void print_header()
 {
     printf("\n D.");

@@ -35,6 +35,7 @@ extern FILE *fz1;              // the open log, or NULL
 extern int LOGGING;            // the log is wanted (config); gates console and iteration records
 extern int LOG;                // the UCI front end's log switch
 extern char log_file[250];     // the log's file name
+void reset_log_globals();      // LOGGING, LOG and log_file as the program starts; fz1 untouched
 void log_received(const char *line, int len);  // the host's line as read, one record, one line
 
 // ---- movetext.cpp: move text ----------------------------------------------------

@@ -7,6 +7,15 @@ int LOGGING = 1;
 int LOG = 0;
 char log_file[250] = "Vemo.log";
 
+// The switches and the name back to their start-up values; an open log stays
+// its owner's to close.
+void reset_log_globals()
+{
+    LOGGING = 1;
+    LOG = 0;
+    snprintf(log_file, sizeof log_file, "%s", "Vemo.log");
+}
+
 void log_received(const char *line, int len)
 {
     if (fz1 == NULL) return;

@@ -47,6 +47,7 @@ extern MoveList list_test[MAX_PLY];       // full-width search, one per ply
 extern MoveList list_qs[MAX_PLY];         // quiescence search, one per ply
 extern MoveList list2;                    // move text checks (scan_input)
 extern MoveList list22;                   // console analysis
+void reset_moves_globals();               // all of them emptied
 
 // ---- attack.cpp ------------------------------------------------------------------
 extern const int mv_s[8];                 // knight steps

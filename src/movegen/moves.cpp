@@ -1,4 +1,5 @@
 // movegen/moves.cpp: the global move lists and the undo stack.
+#include <string.h>
 #include "movegen/movegen.h"
 
 StackEntry movestack[STACK_SIZE];
@@ -6,3 +7,13 @@ MoveList list_test[MAX_PLY];
 MoveList list_qs[MAX_PLY];
 MoveList list2;
 MoveList list22;
+
+// Every global above back to its start-up value, for a fresh start within one process.
+void reset_moves_globals()
+{
+    memset(movestack, 0, sizeof movestack);
+    memset(list_test, 0, sizeof list_test);
+    memset(list_qs, 0, sizeof list_qs);
+    memset(list2, 0, sizeof list2);
+    memset(list22, 0, sizeof list22);
+}

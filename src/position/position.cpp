@@ -26,6 +26,17 @@ int ply = 0;
 int hash_hit = 0;
 int null_moves = 0;
 
+// Every global above back to its start-up value, for a fresh start within one process.
+void reset_position_globals()
+{
+    rooks[0] = 91; rooks[1] = 98; rooks[2] = 21; rooks[3] = 28;
+    kings[0] = 95; kings[1] = 25;
+    UCI_Chess960 = 0;
+    ply = 0;
+    hash_hit = 0;
+    null_moves = 0;
+}
+
 // Resets a record before a position is loaded into it. The square tables are
 // rebuilt here too, which is what undoes an earlier endgame switch.
 void init(Position *p)

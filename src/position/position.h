@@ -68,6 +68,7 @@ extern int ply;                    // search ply: +1 per make, -1 per unmake; pe
 extern int hash_hit;               // kept for the log; nothing increments it (no transposition table)
 extern int null_moves;             // the search's passes in force: each flips color but leaves hash_key as it was
 
+void reset_position_globals();     // the globals above back to their start-up values
 void init(Position *p);            // empty board, white to move, no rights; rebuilds the square tables
 
 // ---- tables.cpp: piece values and square tables -------------------------------

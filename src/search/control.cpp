@@ -50,6 +50,33 @@ static void stop_clock()
 int pondering = 0;
 uint64_t search_node_limit = 0;
 
+// Every global of this file back to its start-up value, for a fresh start within one process.
+void reset_control_globals()
+{
+    search_time = start_search = deadline_base = 0;
+    search_budget = 0;
+    search_depth = exit_search = 0;
+    checknodes = checknodes_qs = update_output = 0;
+    UCI_mode = 0;
+    CONSOLE = 1;
+    QS_SEARCH = 1;
+    Null_move = 1;
+    ponder_mode = PONDER_STOP = 0;
+    bkup_time = 0;
+    DEBUG = 0;
+    calctime = 15000;
+    stop_at_input_end = 0;
+    inc_totalmoves = inc_qnodes = 0;
+    null_move_calls = null_move_cutoffs = beta_one = beta_not_one = 0;
+    sel_depth = ALPHA_VAL = alpha_value = 0;
+    current_move_show = Move{0, 0, 0, 0, 0};
+    currmove_number = legal_moves = 0;
+    bkup = Move{0, 0, 0, 0, 0};
+    search_node_cap = 0;
+    pondering = 0;
+    search_node_limit = 0;
+}
+
 enum { POLL_NONE, POLL_STOP, POLL_END };
 
 // Looks at the next line no poll has seen and obeys it when the search is the

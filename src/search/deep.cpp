@@ -35,6 +35,20 @@ static MoveList root_moves;
 static int root_count;
 static int checks_by_move;             // 1 below a root whose side not to move is safe: checks read from the move
 
+// Every global above back to its start-up value (the reduction table is a
+// function of its indices and stays once built).
+void reset_deep_globals()
+{
+    memset(history, 0, sizeof history);
+    memset(killers, 0, sizeof killers);
+    memset(rank_of, 0, sizeof rank_of);
+    memset(eval_at, 0, sizeof eval_at);
+    iterations_done = 0;
+    memset(root_moves, 0, sizeof root_moves);
+    root_count = 0;
+    checks_by_move = 0;
+}
+
 static inline int same_move(const Move *a, int from, int to, int kind)
 {
     return a->from == from && a->to == to && a->kind == kind;

@@ -64,6 +64,17 @@ static inline int16_t base_rating(const Position *p, const Move *m)
 static uint32_t killer_mark[120];
 static uint32_t killer_stamp;
 
+// The killer tables and their marks back to their start-up values.
+void reset_ordering_globals()
+{
+    memset(killer, 0, sizeof killer);
+    memset(killer2, 0, sizeof killer2);
+    memset(mate_killer1, 0, sizeof mate_killer1);
+    memset(mate_killer2, 0, sizeof mate_killer2);
+    memset(killer_mark, 0, sizeof killer_mark);
+    killer_stamp = 0;
+}
+
 void rate_moves(Position *p, Move *list, int n, int d)
 {
     // Killers exist for depths 0..65 only; outside that no move is a killer.

@@ -1,9 +1,16 @@
 // search/pv.cpp: the triangular principal-variation table. Row r holds the
 // best line found below the node at ply r; row 0 is the engine's line.
+#include <string.h>
 #include "search/search.h"
 
 Move pv[MAX_PLY][MAX_PLY];
 int pv_length[MAX_PLY + 1];
+
+void reset_pv_globals()
+{
+    memset(pv, 0, sizeof pv);
+    memset(pv_length, 0, sizeof pv_length);
+}
 
 void pv_open(int r)
 {

@@ -1,10 +1,18 @@
 // search/root.cpp: the root search of one iteration.
+#include <string.h>
 #include "search/search.h"
 
 static MoveList root_list;  // the root's own list, apart from the per-ply lists of the search below
 
 MoveList root_only;
 int root_only_count = 0;
+
+void reset_root_globals()
+{
+    memset(root_list, 0, sizeof root_list);
+    memset(root_only, 0, sizeof root_only);
+    root_only_count = 0;
+}
 
 int root_move_filter(Move *list, int n)
 {

@@ -5,6 +5,14 @@
 #include <stdint.h>
 #include "movegen/movegen.h"
 
+// ---- the search's globals back to their start-up values, each next to its definitions ----
+void reset_control_globals();
+void reset_ordering_globals();
+void reset_pv_globals();
+void reset_root_globals();
+void reset_table_globals();        // frees the table
+void reset_deep_globals();
+
 // ---- control.cpp: globals the front ends set to start, limit and observe a search ----
 extern uint32_t search_time;      // deadline (start + budget, modulo 2^32); 0 after stop; kept for the log
 extern uint32_t start_search;     // clock reading at the start of the search; the reports count from it

@@ -77,6 +77,14 @@ int hash_resize(int mb)
     return 1;
 }
 
+// No table, the full size limit, generation 0: as the program starts.
+void reset_table_globals()
+{
+    hash_resize(0);
+    hash_mb_limit = HASH_MAX_MB;
+    table_generation = 0;
+}
+
 void hash_clear()
 {
     if (table) memset(table, 0, (size_t)(table_buckets * TABLE_BUCKET * sizeof(TableEntry)));

@@ -11,6 +11,12 @@ int PONDER = 0;
 int book_depth = 0;
 int hash_size = 0;
 
+// Every global above back to its start-up value, for a fresh start within one process.
+void reset_config_globals()
+{
+    PONDER = book_depth = hash_size = 0;
+}
+
 enum KeyType { K_NUMBER, K_VALUE, K_NEGATED, K_NULLMOVE, K_FLAG, K_FILE, K_SET };
 
 struct ConfigKey {

@@ -215,6 +215,17 @@ static void read_searchmoves(Position *p)
 static IterationReport caller_report;
 static Move last_reply;
 
+// Every global of this file back to its start-up value, for a fresh start within one process.
+void reset_go_globals()
+{
+    w_time = b_time = w_inc = b_inc = 0;
+    S_DEPTH = MAX_PLY;
+    M_DEPTH = 1;
+    go_ponder = 0;
+    caller_report = NULL;
+    last_reply = Move{0, 0, 0, 0, 0};
+}
+
 static void report_and_keep_reply(Position *p, int d, int v)
 {
     last_reply = pv_length[0] > 1 ? pv[0][1] : Move{0, 0, 0, 0, 0};

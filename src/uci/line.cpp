@@ -13,6 +13,17 @@ char uci_line[UCI_LINE_SIZE];
 int uci_line_len = 0;
 char uci_param[5][UCI_WORD_SIZE];
 
+// Every global above back to its start-up value, for a fresh start within one process.
+void reset_line_globals()
+{
+    memset(&p2, 0, sizeof p2);
+    memset(uci_list, 0, sizeof uci_list);
+    position_refused = 0;
+    memset(uci_line, 0, sizeof uci_line);
+    uci_line_len = 0;
+    memset(uci_param, 0, sizeof uci_param);
+}
+
 int uci_read_line()
 {
     int n = input_read_line(uci_line, UCI_LINE_SIZE);

@@ -15,6 +15,14 @@ enum { COMMAND_WORD_MAX = 1024, FEN_MAX = 187, FEN_SEARCH_END = 2048 };
 static char command_word[COMMAND_WORD_MAX + 1];
 static char fen_buffer[FEN_MAX + 1];
 
+// Every global above back to its start-up value, for a fresh start within one process.
+void reset_uci_globals()
+{
+    own_book = 0;
+    RESEARCH_VALUE = 50;
+    command_word[0] = fen_buffer[0] = 0;
+}
+
 static const char *const option_lines[] = {
     "option name useInternalOpeningBook type check default false",
     "option name Ponder type check default true",

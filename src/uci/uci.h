@@ -4,6 +4,12 @@
 #include "movegen/movegen.h"
 #include "search/search.h"
 
+// ---- the front end's globals back to their start-up values, each next to its definitions ----
+void reset_uci_globals();
+void reset_line_globals();
+void reset_go_globals();
+void reset_config_globals();
+
 // ---- uci.cpp ------------------------------------------------------------------
 extern int own_book;         // OwnBook option / config key; nothing plays from a book
 extern int RESEARCH_VALUE;   // Research Value option; nothing in the search reads it

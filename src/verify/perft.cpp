@@ -3,6 +3,7 @@
 // its children's results to `nodes`; exact counts at one depth come from the
 // difference of two runs one ply apart.
 #include <stdio.h>
+#include <string.h>
 #include "io/io.h"
 #include "verify/verify.h"
 
@@ -11,6 +12,14 @@ uint64_t upper;
 uint64_t lower;
 uint64_t result[256];
 uint64_t result2[256];
+
+// Every global above back to its start-up value, for a fresh start within one process.
+void reset_perft_globals()
+{
+    nodes = upper = lower = 0;
+    memset(result, 0, sizeof result);
+    memset(result2, 0, sizeof result2);
+}
 
 // The deepest count the commands accept: the recursion makes one move less than
 // the number given, and must stay inside the undo stack.

@@ -9,6 +9,7 @@ extern uint64_t upper;        // total of the deeper of two runs
 extern uint64_t lower;        // total of the shallower run
 extern uint64_t result[256];  // per root move, the deeper run
 extern uint64_t result2[256]; // per root move, the shallower run
+void reset_perft_globals();   // the five above back to 0
 int perft(Position *p, int d);
 // The exact number of leaves d plies below p (d >= 1), the last ply counted by
 // the leaf counter; 1 for d = 0. Changes nothing else.

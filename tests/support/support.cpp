@@ -20,12 +20,12 @@ void engine_setup()
     static bool done = false;
     if (done) return;
     done = true;
-    set_default_piece_values();
-    Position p;
-    init(&p);
-    init_d_table();
-    init_hash();
+    engine_start();
 }
+
+// The program's start runs before any test, as it runs before any command in
+// the program: a test that changes a setting first keeps its value.
+static const bool started = (engine_setup(), true);
 
 void load(Position *p, const char *fen)
 {
