@@ -89,7 +89,7 @@ static bool fits_record(const Position *p)
         else others[side]++;
     }
     for (int side = 0; side < 2; side++)
-        if (kings_seen[side] != 1 || pawns[side] > 8 || others[side] > 7) return false;
+        if (kings_seen[side] != 1 || pawns[side] > 8 || pawns[side] + others[side] > 15) return false;
     return p->squares[p->wking] == 6 && p->squares[p->bking] == -6;
 }
 #endif
