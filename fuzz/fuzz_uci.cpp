@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size > 16384) return 0;  // room for lines longer than the 4111-character line buffer
+    // room for lines longer than the 4111-character line buffer; "go perft" counts stay shallow
+    if (size > 16384 || fuzz_asks_deep_count(data, size, 3)) return 0;
     static Position console;
     fuzz_start_engine(&console, 1);
     input_from_memory((const char *)data, size);
