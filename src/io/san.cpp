@@ -116,19 +116,26 @@ struct MoveText {
 };
 
 // Coordinates in either case with an optional "-", "x" or ":" between the
-// squares, then an optional promotion letter, with or without "=".
+// squares, then an optional promotion letter, with or without "=". A piece
+// letter may come first, in either case, as the console's own lines write
+// moves ("Ng1-f3", "ng8-f6").
 static int parse_coordinates(const char *s, MoveText *t)
 {
-    char c[8];
+    memset(t, 0, sizeof *t);
+    const char *letter = s[0] ? strchr("NBRQKnbrqk", s[0]) : NULL;
+    if (letter && s[1] && (is_file(s[1]) || (s[1] >= 'A' && s[1] <= 'H')) && is_rank(s[2])) {
+        t->piece = KNIGHT + (int)(letter - "NBRQKnbrqk") % 5;
+        s++;
+    }
+    char c[10];
     int n = 0;
-    for (; s[n] && n < 7; n++) c[n] = (char)(s[n] >= 'A' && s[n] <= 'H' ? s[n] - 'A' + 'a' : s[n]);
+    for (; s[n] && n < 9; n++) c[n] = (char)(s[n] >= 'A' && s[n] <= 'H' ? s[n] - 'A' + 'a' : s[n]);
     if (s[n]) return 0;
     c[n] = 0;
     if (n < 4 || !is_file(c[0]) || !is_rank(c[1])) return 0;
     int i = 2;
     if (c[i] == '-' || c[i] == 'x' || c[i] == ':') i++;
     if (!is_file(c[i]) || !is_rank(c[i + 1])) return 0;
-    memset(t, 0, sizeof *t);
     const int from = square_of(c[0], c[1]);
     t->from_file = from % 10;
     t->from_rank = from / 10;
@@ -147,7 +154,10 @@ static int parse_san(const char *s, MoveText *t)
 {
     memset(t, 0, sizeof *t);
     if (!strcmp(s, "O-O") || !strcmp(s, "0-0") || !strcmp(s, "o-o")) { t->castling = 1; return 1; }
-    if (!strcmp(s, "O-O-O") || !strcmp(s, "0-0-0") || !strcmp(s, "o-o-o")) { t->castling = 2; return 1; }
+    if (!strcmp(s, "O-O-O") || !strcmp(s, "0-0-0") || !strcmp(s, "o-o-o") || !strcmp(s, "O--O") || !strcmp(s, "o--o")) {
+        t->castling = 2;  // the last two as the console's own lines write long castling
+        return 1;
+    }
     int len = (int)strlen(s);
     int i = 0;
     t->piece = PAWN;
@@ -173,6 +183,7 @@ static int matches(const Position *p, const Move &m, const MoveText &t)
     if (t.squares) {
         // exactly as the plain coordinate form: the king's move, or in Chess960 king takes rook
         if (m.from % 10 != t.from_file || m.from / 10 != t.from_rank || m.to != t.to) return 0;
+        if (t.piece && kind_on(p, m.from) != t.piece) return 0;
     } else {
         if (m.to != t.to || kind_on(p, m.from) != t.piece) return 0;
         // Castling is "O-O" / "O-O-O"; in Chess960 also the king taking its own rook.

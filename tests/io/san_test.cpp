@@ -80,6 +80,13 @@ TEST_F(SanFixture, ReaderTable)
         {start, 0, "G1-F3", "g1f3"},
         {start, 0, "Ng1f3", "g1f3"},
         {start, 0, "Ng1-f3", "g1f3"},
+        {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 0, "ng8-f6", "g8f6"},  // as the console's lines write it
+        {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 0, "e7-e5", "e7e5"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", 0, "o--o", "e8c8"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", 0, "o-o", "e8g8"},
+        {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", 0, "O--O", "e1c1"},
+        {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", 0, "Ke1-d2", "e1d2"},
+        {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", 0, "Ra1xa8+", "a1a8"},
         {start, 0, "Nf3!?", "g1f3"},
         {start, 0, "e4!", "e2e4"},
         {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", 0, "exd5", "e4d5"},
@@ -135,6 +142,8 @@ TEST_F(SanFixture, ReaderRefusesAndNamesCandidates)
         {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "Nf3"},
         {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "Rh1h8h"},
         {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "rh2"},
+        {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "Na1-a2"},          // the piece letter must fit
+        {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "Ka1a2"},
         {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "+"},
         {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", ""},
         {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "a1a2a3a4a5a6a7a8"},
