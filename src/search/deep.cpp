@@ -332,11 +332,11 @@ static int search(Position *p, int alpha, int beta, int depth, int in_check, int
 
         // late quiet moves near the leaves of a node that is not expected to matter
         if (!pv_node && !in_check && quiet && !check && searched > 0 && best > -MATE_BOUND) {
-            if (depth <= 4 && quiets >= 3 + depth * depth * (improving ? 2 : 1)) {
+            if (depth <= 7 && quiets >= 3 + depth * depth * (improving ? 2 : 1)) {
                 undomove(p);
                 continue;
             }
-            if (depth <= 3 && eval + 100 + 120 * depth <= alpha) {
+            if (depth <= 5 && eval + 100 + 120 * depth <= alpha) {
                 undomove(p);
                 continue;
             }

@@ -256,6 +256,8 @@ GoSearch go_search(Position *p, Move *root_moves, IterationReport report)
     stop_at_input_end = 0;
     search_node_limit = 0;
     g.reply = last_reply;
+    // the table's search may answer a better move than its last line's: that line's reply is not for it
+    if (pv[0][0].from != bkup.from || pv[0][0].to != bkup.to || pv[0][0].kind != bkup.kind) g.reply.from = 0;
     if (g.root_moves > 0 && r.completed == 0) {
         pv[0][0] = fallback_move(root_moves, r.cut_off, root_move_filter(root_moves, g.root_moves));
         g.reply.from = 0;
