@@ -2,9 +2,25 @@
 #include "movegen/rules.h"
 
 // How the moves of one piece are checked: FREE pieces cannot expose their king,
-// PINNED ones may move only along the pin line, and when the king is in check
-// every move is tried on the board (PROBE).
-enum { FREE, PINNED, PROBE };
+// PINNED ones may move only along the pin line. With the king in check, a
+// piece that is not pinned must take the checking piece or step between it
+// and the king (EVADE); anything else is tried on the board (PROBE).
+enum { FREE, PINNED, PROBE, EVADE };
+
+// The check to be answered by the pieces other than the king: a single
+// checker's square and, for a slider, its unit step from the king (0 for a
+// knight or pawn). `square` is 0 when no move of another piece can answer it.
+struct Evasion {
+    int square;
+    int step;
+};
+
+// Does a move of an unpinned piece to b answer the check? Only by landing on
+// the checker or on a square between a checking slider and the king K.
+static inline bool evades(const Evasion *ev, int K, int b)
+{
+    return b == ev->square || (ev->step != 0 && ray_step[K * 99 + b] == ev->step && ray_step[b * 99 + ev->square] == ev->step);
+}
 
 // C is the side to move (1 white, -1 black); everything below is written once
 // for both sides, with the board seen from the mover.
@@ -25,10 +41,11 @@ static inline Move make_move(int from, int to, int captured, int kind)
 }
 
 template <int C>
-static inline bool legal_pawn(Position *p, int mode, int pin, int K, int a, int b)
+static inline bool legal_pawn(Position *p, int mode, int pin, const Evasion *ev, int K, int a, int b)
 {
     if (mode == FREE) return true;
     if (mode == PINNED) return ray_step[K * 99 + b] == pin;
+    if (mode == EVADE) return evades(ev, K, b);
     return !probe_pawn<C>(p, a, b);
 }
 
@@ -100,6 +117,38 @@ static inline int pins_of(const Position *p, const Sliders *s, int K, int *pinne
     return n;
 }
 
+// What the other pieces must do against the check on K. A double check (or a
+// check by the enemy king, which no legal play reaches) leaves them no answer
+// found here: square 0, and the caller tries their moves on the board.
+template <int C>
+static inline bool find_evasion(const Position *p, const Sliders *s, int K, Evasion *ev)
+{
+    const int *sq = p->squares;
+    int checkers = 0;
+    ev->square = 0;
+    ev->step = 0;
+    if (leaps(C == 1 ? p->bking : p->wking, K, 1)) return false;
+    const int pawn = -C;
+    const int left = C == 1 ? K - 11 : K + 9, right = C == 1 ? K - 9 : K + 11;
+    if (sq[left] == pawn) { checkers++; ev->square = left; }
+    if (sq[right] == pawn) { checkers++; ev->square = right; }
+    for (int i = 0; i < s->knights; i++)
+        if (leaps(s->knight[i], K, 2)) { checkers++; ev->square = s->knight[i]; }
+    for (int i = 0; i < s->n; i++) {
+        const int e = s->square[i];
+        if (!(line_kind[K * 99 + e] & s->lines[i])) continue;
+        const int d = ray_step[K * 99 + e];
+        if (first_piece(sq, K, d) != e) continue;
+        checkers++;
+        ev->square = e;
+        ev->step = d;
+    }
+    if (checkers == 1) return true;
+    ev->square = 0;
+    ev->step = 0;
+    return checkers > 1;
+}
+
 // The probe of a knight, bishop, rook or queen move a -> b: would the king on
 // K be attacked with the piece on b? A piece taken on b attacks nothing.
 template <int C>
@@ -133,11 +182,18 @@ static inline bool piece_move_exposes(Position *p, const Sliders *s, int K, int 
 // Slider moves along one direction: the empty squares nearest first, then a
 // capture of the enemy piece that ends the ray.
 template <int C>
-static inline int slide(Position *p, const Sliders *sl, int K, Move *list, int n, int mode, int pin, int s, int d)
+static inline int slide(Position *p, const Sliders *sl, const Evasion *ev, int K, Move *list, int n, int mode, int pin,
+                        int s, int d)
 {
     const int *sq = p->squares;
     if (mode == PINNED && d != pin && d != -pin) return n;
     int t = s + d;
+    if (mode == EVADE) {
+        for (; sq[t] == 0; t += d)
+            if (evades(ev, K, t)) list[n++] = make_move(s, t, 0, 0);
+        if (is_enemy<C>(sq[t]) && evades(ev, K, t)) list[n++] = make_move(s, t, sq[t], 0);
+        return n;
+    }
     for (; sq[t] == 0; t += d)
         if (mode != PROBE || !piece_move_exposes<C>(p, sl, K, s, t)) list[n++] = make_move(s, t, 0, 0);
     if (is_enemy<C>(sq[t]) && (mode != PROBE || !piece_move_exposes<C>(p, sl, K, s, t)))
@@ -172,16 +228,19 @@ static int generate(Position *p, Move *list, int known_check)
 
     // the other pieces, by slot
     int pinned[8], step[8];
-    const int pins = incheck ? 0 : pins_of<C>(p, &sliders, K, pinned, step);
+    const int pins = pins_of<C>(p, &sliders, K, pinned, step);
+    Evasion ev = {0, 0};
+    const int in_check_mode = incheck && find_evasion<C>(p, &sliders, K, &ev) ? EVADE : PROBE;
     const int first = C == 1 ? SLOT_WHITE_PAWNS : SLOT_BLACK_PAWNS;
     const int last = C == 1 ? SLOT_BLACK_PAWNS - 1 : SLOT_LAST;
     for (int slot = first; slot <= last; slot++) {
         const int s = p->piece_list[slot];
         if (s == 0) continue;
         int mode = FREE, pin = 0;
+        if (pins) pin = pin_of(s, pins, pinned, step);
         if (incheck)
-            mode = PROBE;
-        else if (pins && (pin = pin_of(s, pins, pinned, step)) != 0)
+            mode = pin ? PROBE : in_check_mode;
+        else if (pin)
             mode = PINNED;
 
         switch (sq[s] * C) {
@@ -191,15 +250,15 @@ static int generate(Position *p, Move *list, int known_check)
             if (!promoting) {
                 int t = s + up;
                 if (sq[t] == 0) {
-                    if (legal_pawn<C>(p, mode, pin, K, s, t)) list[n++] = make_move(s, t, 0, 0);
+                    if (legal_pawn<C>(p, mode, pin, &ev, K, s, t)) list[n++] = make_move(s, t, 0, 0);
                     const bool home = C == 1 ? s > 80 : s <= 38;
-                    if (home && sq[t + up] == 0 && legal_pawn<C>(p, mode, pin, K, s, t + up))
+                    if (home && sq[t + up] == 0 && legal_pawn<C>(p, mode, pin, &ev, K, s, t + up))
                         list[n++] = make_move(s, t + up, 0, 0);
                 }
                 for (int k = 0; k < 2; k++) {
                     t = s + up + (k == 0 ? C : -C);  // white: s - 9, then s - 11
                     if (is_enemy<C>(sq[t])) {
-                        if (legal_pawn<C>(p, mode, pin, K, s, t)) list[n++] = make_move(s, t, sq[t], 0);
+                        if (legal_pawn<C>(p, mode, pin, &ev, K, s, t)) list[n++] = make_move(s, t, sq[t], 0);
                     } else if (t == p->ep_field && sq[t] == 0 && (C == 1 ? t <= 48 : t > 70) &&
                                sq[t - up] == -C && !probe_pawn<C>(p, s, t)) {
                         // en passant: tried on the board always, since removing
@@ -210,11 +269,11 @@ static int generate(Position *p, Move *list, int known_check)
             } else {
                 const int kind = C == 1 ? 7 : 17;
                 int t = s + up;
-                if (sq[t] == 0 && legal_pawn<C>(p, mode, pin, K, s, t))
+                if (sq[t] == 0 && legal_pawn<C>(p, mode, pin, &ev, K, s, t))
                     for (int q = 0; q < 4; q++) list[n++] = make_move(s, t, 0, kind + q);
                 for (int k = 0; k < 2; k++) {
                     t = s + up + (k == 0 ? C : -C);
-                    if (is_enemy<C>(sq[t]) && legal_pawn<C>(p, mode, pin, K, s, t))
+                    if (is_enemy<C>(sq[t]) && legal_pawn<C>(p, mode, pin, &ev, K, s, t))
                         for (int q = 0; q < 4; q++) list[n++] = make_move(s, t, sq[t], kind + q);
                 }
             }
@@ -225,18 +284,19 @@ static int generate(Position *p, Move *list, int known_check)
             for (int i = 0; i < 8; i++) {
                 const int t = s + mv_s[i];
                 const int c = sq[t];
-                if (empty_or_enemy<C>(c) && (mode == FREE || !piece_move_exposes<C>(p, &sliders, K, s, t)))
+                if (empty_or_enemy<C>(c) && (mode == FREE || (mode == EVADE ? evades(&ev, K, t)
+                                                                        : !piece_move_exposes<C>(p, &sliders, K, s, t))))
                     list[n++] = make_move(s, t, c, 0);
             }
             break;
         case 3:
-            for (int i = 0; i < 4; i++) n = slide<C>(p, &sliders, K, list, n, mode, pin, s, mv_b[i]);
+            for (int i = 0; i < 4; i++) n = slide<C>(p, &sliders, &ev, K, list, n, mode, pin, s, mv_b[i]);
             break;
         case 4:
-            for (int i = 0; i < 4; i++) n = slide<C>(p, &sliders, K, list, n, mode, pin, s, mv_r[i]);
+            for (int i = 0; i < 4; i++) n = slide<C>(p, &sliders, &ev, K, list, n, mode, pin, s, mv_r[i]);
             break;
         case 5:
-            for (int i = 0; i < 8; i++) n = slide<C>(p, &sliders, K, list, n, mode, pin, s, mv_q[i]);
+            for (int i = 0; i < 8; i++) n = slide<C>(p, &sliders, &ev, K, list, n, mode, pin, s, mv_q[i]);
             break;
         }
     }
