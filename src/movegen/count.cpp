@@ -197,20 +197,32 @@ static int count(Position *p)
     const int incheck = checks_and_pins<C>(p, K, pinned, step, &pins);
     int n = 0;
 
-    if (!incheck) {
-        int to[2], kind[2];
-        n += castling_moves<C>(p, K, [p, K](int t) { return probe_king<C>(p, K, t) != 0; }, to, kind);
-    }
-
     // king moves: with the king lifted off, each target's attack test is the
-    // king-move probe
+    // king-move probe. The answers for the squares beside the king (-1: not
+    // tested) serve castling, which crosses one of them.
     const int king = sq[K];
     sq[K] = 0;
+    int beside[2] = {-1, -1};  // K + 1, K - 1: mv_k's first two steps
     for (int i = 0; i < 8; i++) {
         const int t = K + mv_k[i];
-        if (empty_or_enemy<C>(sq[t]) && !attacked<C>(p, t)) n++;
+        if (!empty_or_enemy<C>(sq[t])) continue;
+        const int a = attacked<C>(p, t);
+        if (i < 2) beside[i] = a;
+        n += !a;
     }
     sq[K] = king;
+
+    if (!incheck) {
+        int to[2], kind[2];
+        n += castling_moves<C>(
+            p, K,
+            [p, K, &beside](int t) {
+                if (t == K + 1 && beside[0] >= 0) return beside[0] != 0;
+                if (t == K - 1 && beside[1] >= 0) return beside[1] != 0;
+                return probe_king<C>(p, K, t) != 0;
+            },
+            to, kind);
+    }
 
     // en passant, always tried on the board: the capturing pawns stand on
     // either side of the pawn to be taken
