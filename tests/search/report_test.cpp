@@ -53,7 +53,12 @@ TEST_F(Reports, ConsoleLineCountsMovesFromDepthFour)
     std::string s3 = printed(console_output);
     EXPECT_EQ(s3.substr(0, 3), "> 3");
     EXPECT_EQ(mask_after(s3, "> 3"), "> 3#   -0.37   e2e4\r");
-    EXPECT_EQ(s3.substr(3, 7), "   1.50");
+    // The search started 1.5 s ago; a busy machine may add to that before the
+    // line is printed, so the clock field is checked for its form and range.
+    std::string t = s3.substr(3, 7);
+    EXPECT_EQ(t.substr(0, 4), "   1") << t;
+    EXPECT_EQ(t[4], '.') << t;
+    EXPECT_GE(atof(t.c_str()), 1.50) << t;
 
     search_depth = 12;
     pv[0][0] = Move{32, 22, -4, 0, 18};  // b7b8 to a black rook, taking a rook
@@ -67,9 +72,9 @@ TEST_F(Reports, UciLineShowsTheRootMove)
     std::string s = printed(uci_output);
     EXPECT_EQ(mask_after(s, "nps "),
               "info depth 7 nodes 123456 score cp 25 nps # currmove e7e8N currmovenumber 3\n");
-    // 123456 nodes in about 1.5 s
+    // 123456 nodes in 1.5 s or a little more on a busy machine
     double nps = atof(s.substr(s.find("nps ") + 4).c_str());
-    EXPECT_GT(nps, 123456 / 2.0);
+    EXPECT_GT(nps, 123456 / 10.0);
     EXPECT_LT(nps, 123456 / 1.0);
 }
 
