@@ -4,9 +4,15 @@
 #include <assert.h>
 #include "movegen/movegen.h"
 
+// The key rows by piece code + 6, so that a key is two loads and no branch.
+static const uint64_t *const key_row[13] = {
+    hashkeys[0][5], hashkeys[0][4], hashkeys[0][3], hashkeys[0][2], hashkeys[0][1], hashkeys[0][0], hashkeys[0][0],
+    hashkeys[1][0], hashkeys[1][1], hashkeys[1][2], hashkeys[1][3], hashkeys[1][4], hashkeys[1][5],
+};
+
 static inline uint64_t key(int c, int s)
 {
-    return c > 0 ? hashkeys[1][c - 1][s] : hashkeys[0][-c - 1][s];
+    return key_row[c + 6][s];
 }
 
 static inline int pack_flags(const Position *p)
