@@ -11,27 +11,6 @@
 
 namespace {
 
-typedef std::chrono::steady_clock Clock;
-
-int ms_since(Clock::time_point t)
-{
-    return (int)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
-}
-
-// The info lines of finished iterations (progress lines carry no seldepth).
-std::vector<std::string> iteration_lines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while ((at = text.find("info depth ", at)) != std::string::npos) {
-        size_t end = text.find('\n', at);
-        std::string line = text.substr(at, end - at + 1);
-        if (line.find(" seldepth ") != std::string::npos) lines.push_back(line);
-        at = end;
-    }
-    return lines;
-}
-
 const std::regex ITERATION(
     "info depth (\\d+) seldepth \\d+ nodes \\d+ nps \\d+ score (cp -?\\d+|mate -?\\d+) time \\d+ pv "
     "([a-h][1-8][a-h][1-8][qrbn]? )+\n");

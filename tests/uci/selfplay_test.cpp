@@ -10,7 +10,6 @@
 
 namespace {
 
-typedef std::chrono::steady_clock Clock;
 
 struct Game {
     Position p;

@@ -91,3 +91,21 @@ int exit_status(EngineProcess &e, int timeout_ms)
     }
     return -1;
 }
+
+int ms_since(Clock::time_point t)
+{
+    return (int)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+std::vector<std::string> iteration_lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while ((at = text.find("info depth ", at)) != std::string::npos) {
+        size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end - at + 1);
+        if (line.find(" seldepth ") != std::string::npos) lines.push_back(line);
+        at = end;
+    }
+    return lines;
+}

@@ -2,6 +2,7 @@
 // behind pipes, put into UCI mode, plus move texts worked out in-process with
 // the engine's own generator to check what it answers.
 #pragma once
+#include <chrono>
 #include <string>
 #include <vector>
 #include "support/support.h"
@@ -30,3 +31,8 @@ struct UciHost {
 // wait_exit can give up at once when the pipe closes a moment before the
 // process can be reaped; this asks again until a real deadline.
 int exit_status(EngineProcess &e, int timeout_ms = 5000);
+
+typedef std::chrono::steady_clock Clock;
+int ms_since(Clock::time_point t);  // milliseconds since t
+// The info lines of finished iterations (progress lines carry no seldepth).
+std::vector<std::string> iteration_lines(const std::string &text);
