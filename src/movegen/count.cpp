@@ -19,39 +19,18 @@ template <int C> static inline int probe_king(Position *p, int a, int b)
     return C == 1 ? t_mv_k_w(p, a, b) : t_mv_k_b(p, a, b);
 }
 
-// Lines a slider of each code (seen as positive) moves on.
-static const unsigned char slider_lines[8] = {0, 0, 0, LINE_DIAGONAL, LINE_STRAIGHT, LINE_DIAGONAL | LINE_STRAIGHT, 0, 0};
-
-// One look at the enemy pieces by slot finds both what the king K needs to
-// know: the sliders that check it, and the mover's pieces pinned against it.
-// Returns whether K is attacked (by any piece); writes the pins.
+// Is the mover's king on K in check by a knight, a pawn or the enemy king?
+// scan_enemy answers for the sliders.
 template <int C>
-static inline int checks_and_pins(const Position *p, int K, int *pinned, int *step, int *pins)
+static inline int checked_by_others(const Position *p, int K)
 {
     const int *sq = p->squares;
-    const int first = C == 1 ? SLOT_BLACK_PAWNS : SLOT_WHITE_PAWNS;
-    const int last = C == 1 ? SLOT_LAST : SLOT_BLACK_PAWNS - 1;
-    const int enemy = -C;
-    int checked = sq[K + 21] == 2 * enemy || sq[K - 21] == 2 * enemy || sq[K + 19] == 2 * enemy ||
-                  sq[K - 19] == 2 * enemy || sq[K + 12] == 2 * enemy || sq[K - 12] == 2 * enemy ||
-                  sq[K + 8] == 2 * enemy || sq[K - 8] == 2 * enemy;
-    checked |= C == 1 ? (sq[K - 9] == -1 || sq[K - 11] == -1) : (sq[K + 9] == 1 || sq[K + 11] == 1);
-    checked |= leaps(C == 1 ? p->bking : p->wking, K, 1);
-    int n = 0;
-    for (int slot = first; slot <= last; slot++) {
-        const int e = p->piece_list[slot];
-        if (e == 0) continue;
-        const int lines = line_kind[K * 99 + e];
-        if (!(lines & slider_lines[-sq[e] * C])) continue;
-        const int d = ray_step[K * 99 + e];
-        const int x = first_piece(sq, K, d);
-        if (x == e)
-            checked = 1;
-        else
-            n = pin_along<C>(sq, x, e, d, n, pinned, step);
-    }
-    *pins = n;
-    return checked;
+    const int knight = -2 * C;
+    if (sq[K + 21] == knight || sq[K - 21] == knight || sq[K + 19] == knight || sq[K - 19] == knight ||
+        sq[K + 12] == knight || sq[K - 12] == knight || sq[K + 8] == knight || sq[K - 8] == knight)
+        return 1;
+    if (C == 1 ? (sq[K - 9] == -1 || sq[K - 11] == -1) : (sq[K + 9] == 1 || sq[K + 11] == 1)) return 1;
+    return leaps(C == 1 ? p->bking : p->wking, K, 1);
 }
 
 // Moves of a slider along d: empty squares plus an enemy piece ending the ray.
@@ -194,7 +173,7 @@ static int count(Position *p)
     int *sq = p->squares;
     const int K = C == 1 ? p->wking : p->bking;
     int pinned[8], step[8], pins;
-    const int incheck = checks_and_pins<C>(p, K, pinned, step, &pins);
+    const int incheck = scan_enemy<C, false>(p, K, 0, pinned, step, &pins) || checked_by_others<C>(p, K);
     int n = 0;
 
     // king moves: with the king lifted off, each target's attack test is the

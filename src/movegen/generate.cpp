@@ -49,73 +49,9 @@ static inline bool legal_pawn(Position *p, int mode, int pin, const Evasion *ev,
     return !probe_pawn<C>(p, a, b);
 }
 
-// The enemy's bishops, rooks, queens and knights of one position, with the
-// lines the sliders move on, so that the king's squares are tested against
-// these few pieces instead of scanning eight rays from every square.
-struct Sliders {
-    int n;
-    int square[16];
-    int lines[16];  // LINE_DIAGONAL, LINE_STRAIGHT or both
-    int knights;
-    int knight[16];
-};
 
-template <int C>
-static inline void find_sliders(const Position *p, Sliders *s)
-{
-    const int first = C == 1 ? SLOT_BLACK_PAWNS : SLOT_WHITE_PAWNS;
-    const int last = C == 1 ? SLOT_LAST : SLOT_BLACK_PAWNS - 1;
-    s->n = 0;
-    s->knights = 0;
-    for (int slot = first; slot <= last; slot++) {
-        const int e = p->piece_list[slot];
-        if (e == 0) continue;
-        const int kind = -p->squares[e] * C;
-        if (kind == 2) s->knight[s->knights++] = e;
-        if (kind < 3 || kind > 5) continue;
-        s->square[s->n] = e;
-        s->lines[s->n] = kind == 3 ? LINE_DIAGONAL : kind == 4 ? LINE_STRAIGHT : LINE_DIAGONAL | LINE_STRAIGHT;
-        s->n++;
-    }
-}
 
-// Would the mover's king, lifted from K and standing on t, be attacked? The
-// same answer as the king move probe (or, with t = K, the attack test on the
-// king), read from the board as it stands; a piece taken on t attacks nothing.
-template <int C>
-static inline bool king_square_attacked(const Position *p, const Sliders *s, int K, int t)
-{
-    const int *sq = p->squares;
-    const int pawn = -C;
-    if (leaps(C == 1 ? p->bking : p->wking, t, 1)) return true;
-    if (C == 1 ? (sq[t - 9] == pawn || sq[t - 11] == pawn) : (sq[t + 9] == pawn || sq[t + 11] == pawn))
-        return true;
-    for (int i = 0; i < s->knights; i++)
-        if (leaps(s->knight[i], t, 2)) return true;
-    for (int i = 0; i < s->n; i++) {
-        const int e = s->square[i];
-        if (!(line_kind[t * 99 + e] & s->lines[i])) continue;
-        const int d = ray_step[t * 99 + e];
-        int x = t + d;
-        while (x != e && (sq[x] == 0 || x == K)) x += d;
-        if (x == e) return true;
-    }
-    return false;
-}
 
-// The pins, from the sliders already found: the counter's pins in the same order.
-template <int C>
-static inline int pins_of(const Position *p, const Sliders *s, int K, int *pinned, int *step)
-{
-    int n = 0;
-    for (int i = 0; i < s->n; i++) {
-        const int e = s->square[i];
-        if (!(line_kind[K * 99 + e] & s->lines[i])) continue;
-        const int d = ray_step[K * 99 + e];
-        n = pin_along<C>(p->squares, first_piece(p->squares, K, d), e, d, n, pinned, step);
-    }
-    return n;
-}
 
 // What the other pieces must do against the check on K. A double check (or a
 // check by the enemy king, which no legal play reaches) leaves them no answer
@@ -207,8 +143,9 @@ static int generate(Position *p, Move *list, int known_check)
     int *sq = p->squares;
     const int K = C == 1 ? p->wking : p->bking;
     Sliders sliders;
-    find_sliders<C>(p, &sliders);
-    const int incheck = known_check >= 0 ? known_check : king_square_attacked<C>(p, &sliders, K, K);
+    int pinned[8], step[8], pins;
+    const int slider_check = scan_enemy<C, true>(p, K, &sliders, pinned, step, &pins);
+    const int incheck = known_check >= 0 ? known_check : slider_check || king_square_attacked<C>(p, &sliders, K, K);
     int n = 0;
 
     // castling
@@ -227,8 +164,6 @@ static int generate(Position *p, Move *list, int known_check)
     }
 
     // the other pieces, by slot
-    int pinned[8], step[8];
-    const int pins = pins_of<C>(p, &sliders, K, pinned, step);
     Evasion ev = {0, 0};
     const int in_check_mode = incheck && find_evasion<C>(p, &sliders, K, &ev) ? EVADE : PROBE;
     const int first = C == 1 ? SLOT_WHITE_PAWNS : SLOT_BLACK_PAWNS;

@@ -72,6 +72,87 @@ static inline int leaps(int a, int b, int what)
     return i <= 42 && (leap[i] & what);
 }
 
+// ---- the enemy's pieces ------------------------------------------------------------
+// The enemy's bishops, rooks, queens and knights of one position, with the
+// lines the sliders move on, so that the king's squares are tested against
+// these few pieces instead of scanning eight rays from every square.
+struct Sliders {
+    int n;
+    int square[16];
+    int lines[16];  // LINE_DIAGONAL, LINE_STRAIGHT or both
+    int knights;
+    int knight[16];
+};
+
+// Lines a slider of each code (seen as positive) moves on.
+static const unsigned char slider_lines[8] = {0, 0, 0, LINE_DIAGONAL, LINE_STRAIGHT, LINE_DIAGONAL | LINE_STRAIGHT, 0, 0};
+
+// One look at the enemy pieces by slot: the mover's pieces pinned against its
+// king K, whether a slider checks K (the return value; knights, pawns and the
+// king are not looked at for it) and, with COLLECT, the enemy's sliders and
+// knights for later tests of the king's squares. The leaf counter goes
+// without the list: it costs more than the few squares it tests need.
+template <int C, bool COLLECT>
+static inline int scan_enemy(const Position *p, int K, Sliders *s, int *pinned, int *step, int *pins)
+{
+    const int *sq = p->squares;
+    const int first = C == 1 ? SLOT_BLACK_PAWNS : SLOT_WHITE_PAWNS;
+    const int last = C == 1 ? SLOT_LAST : SLOT_BLACK_PAWNS - 1;
+    int checked = 0, n = 0;
+    if (COLLECT) {
+        s->n = 0;
+        s->knights = 0;
+    }
+    for (int slot = first; slot <= last; slot++) {
+        const int e = p->piece_list[slot];
+        if (e == 0) continue;
+        const int kind = -sq[e] * C;
+        if (COLLECT && kind == 2) {
+            s->knight[s->knights++] = e;
+            continue;
+        }
+        const int lines = slider_lines[kind];
+        if (COLLECT && lines != 0) {
+            s->square[s->n] = e;
+            s->lines[s->n] = lines;
+            s->n++;
+        }
+        if (!(line_kind[K * 99 + e] & lines)) continue;
+        const int d = ray_step[K * 99 + e];
+        const int x = first_piece(sq, K, d);
+        if (x == e)
+            checked = 1;
+        else
+            n = pin_along<C>(sq, x, e, d, n, pinned, step);
+    }
+    *pins = n;
+    return checked;
+}
+
+// Would the mover's king, lifted from K and standing on t, be attacked? The
+// same answer as the king move probe (or, with t = K, the attack test on the
+// king), read from the board as it stands; a piece taken on t attacks nothing.
+template <int C>
+static inline bool king_square_attacked(const Position *p, const Sliders *s, int K, int t)
+{
+    const int *sq = p->squares;
+    const int pawn = -C;
+    if (leaps(C == 1 ? p->bking : p->wking, t, 1)) return true;
+    if (C == 1 ? (sq[t - 9] == pawn || sq[t - 11] == pawn) : (sq[t + 9] == pawn || sq[t + 11] == pawn))
+        return true;
+    for (int i = 0; i < s->knights; i++)
+        if (leaps(s->knight[i], t, 2)) return true;
+    for (int i = 0; i < s->n; i++) {
+        const int e = s->square[i];
+        if (!(line_kind[t * 99 + e] & s->lines[i])) continue;
+        const int d = ray_step[t * 99 + e];
+        int x = t + d;
+        while (x != e && (sq[x] == 0 || x == K)) x += d;
+        if (x == e) return true;
+    }
+    return false;
+}
+
 // ---- castling ------------------------------------------------------------------------
 // The castling moves of a king that is not in check, short first: writes the
 // target square (the rook's square in Chess960 form) and the move kind of each,
