@@ -1,4 +1,5 @@
 // movegen/generate.cpp: makemovelist, the legal moves in their fixed order.
+#include <string.h>
 #include "movegen/rules.h"
 
 // How the moves of one piece are checked: FREE pieces cannot expose their king,
@@ -7,19 +8,16 @@
 // and the king (EVADE); anything else is tried on the board (PROBE).
 enum { FREE, PINNED, PROBE, EVADE };
 
-// The check to be answered by the pieces other than the king: a single
-// checker's square and, for a slider, its unit step from the king (0 for a
-// knight or pawn). `square` is 0 when no move of another piece can answer it.
+// The squares where a move of an unpinned piece answers a check: a single
+// checker's square and, for a slider, the squares between it and the king.
+// None for a double check.
 struct Evasion {
-    int square;
-    int step;
+    unsigned char answers[120];
 };
 
-// Does a move of an unpinned piece to b answer the check? Only by landing on
-// the checker or on a square between a checking slider and the king K.
-static inline bool evades(const Evasion *ev, int K, int b)
+static inline bool evades(const Evasion *ev, int b)
 {
-    return b == ev->square || (ev->step != 0 && ray_step[K * 99 + b] == ev->step && ray_step[b * 99 + ev->square] == ev->step);
+    return ev->answers[b] != 0;
 }
 
 // C is the side to move (1 white, -1 black); everything below is written once
@@ -45,7 +43,7 @@ static inline bool legal_pawn(Position *p, int mode, int pin, const Evasion *ev,
 {
     if (mode == FREE) return true;
     if (mode == PINNED) return ray_step[K * 99 + b] == pin;
-    if (mode == EVADE) return evades(ev, K, b);
+    if (mode == EVADE) return evades(ev, b);
     return !probe_pawn<C>(p, a, b);
 }
 
@@ -53,36 +51,38 @@ static inline bool legal_pawn(Position *p, int mode, int pin, const Evasion *ev,
 
 
 
-// What the other pieces must do against the check on K. A double check (or a
-// check by the enemy king, which no legal play reaches) leaves them no answer
-// found here: square 0, and the caller tries their moves on the board.
+// What the other pieces must do against the check on K; false when their
+// moves must be tried on the board instead (a check by the enemy king, which
+// no legal play reaches, or no checker found).
 template <int C>
 static inline bool find_evasion(const Position *p, const Sliders *s, int K, Evasion *ev)
 {
     const int *sq = p->squares;
-    int checkers = 0;
-    ev->square = 0;
-    ev->step = 0;
+    int checkers = 0, square = 0, step = 0;
     if (leaps(C == 1 ? p->bking : p->wking, K, 1)) return false;
     const int pawn = -C;
     const int left = C == 1 ? K - 11 : K + 9, right = C == 1 ? K - 9 : K + 11;
-    if (sq[left] == pawn) { checkers++; ev->square = left; }
-    if (sq[right] == pawn) { checkers++; ev->square = right; }
+    if (sq[left] == pawn) { checkers++; square = left; }
+    if (sq[right] == pawn) { checkers++; square = right; }
     for (int i = 0; i < s->knights; i++)
-        if (leaps(s->knight[i], K, 2)) { checkers++; ev->square = s->knight[i]; }
+        if (leaps(s->knight[i], K, 2)) { checkers++; square = s->knight[i]; }
     for (int i = 0; i < s->n; i++) {
         const int e = s->square[i];
         if (!(line_kind[K * 99 + e] & s->lines[i])) continue;
         const int d = ray_step[K * 99 + e];
         if (first_piece(sq, K, d) != e) continue;
         checkers++;
-        ev->square = e;
-        ev->step = d;
+        square = e;
+        step = d;
     }
-    if (checkers == 1) return true;
-    ev->square = 0;
-    ev->step = 0;
-    return checkers > 1;
+    if (checkers == 0) return false;
+    memset(ev->answers, 0, sizeof ev->answers);
+    if (checkers == 1) {
+        ev->answers[square] = 1;
+        if (step != 0)
+            for (int x = K + step; x != square; x += step) ev->answers[x] = 1;
+    }
+    return true;
 }
 
 // The probe of a knight, bishop, rook or queen move a -> b: would the king on
@@ -126,8 +126,8 @@ static inline int slide(Position *p, const Sliders *sl, const Evasion *ev, int K
     int t = s + d;
     if (mode == EVADE) {
         for (; sq[t] == 0; t += d)
-            if (evades(ev, K, t)) list[n++] = make_move(s, t, 0, 0);
-        if (is_enemy<C>(sq[t]) && evades(ev, K, t)) list[n++] = make_move(s, t, sq[t], 0);
+            if (evades(ev, t)) list[n++] = make_move(s, t, 0, 0);
+        if (is_enemy<C>(sq[t]) && evades(ev, t)) list[n++] = make_move(s, t, sq[t], 0);
         return n;
     }
     for (; sq[t] == 0; t += d)
@@ -164,7 +164,7 @@ static int generate(Position *p, Move *list, int known_check)
     }
 
     // the other pieces, by slot
-    Evasion ev = {0, 0};
+    Evasion ev;
     const int in_check_mode = incheck && find_evasion<C>(p, &sliders, K, &ev) ? EVADE : PROBE;
     const int first = C == 1 ? SLOT_WHITE_PAWNS : SLOT_BLACK_PAWNS;
     const int last = C == 1 ? SLOT_BLACK_PAWNS - 1 : SLOT_LAST;
@@ -219,7 +219,7 @@ static int generate(Position *p, Move *list, int known_check)
             for (int i = 0; i < 8; i++) {
                 const int t = s + mv_s[i];
                 const int c = sq[t];
-                if (empty_or_enemy<C>(c) && (mode == FREE || (mode == EVADE ? evades(&ev, K, t)
+                if (empty_or_enemy<C>(c) && (mode == FREE || (mode == EVADE ? evades(&ev, t)
                                                                         : !piece_move_exposes<C>(p, &sliders, K, s, t))))
                     list[n++] = make_move(s, t, c, 0);
             }
