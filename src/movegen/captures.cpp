@@ -25,6 +25,7 @@ static int captures(Position *p, Move *list)
     const int *sq = p->squares;
     const int K = C == 1 ? p->wking : p->bking;
     const int up = -10 * C;
+    const int ep = en_passant_square<C>(p);
     int n = 0;
 
     for (int i = 0; i < 8; i++) {
@@ -49,7 +50,7 @@ static int captures(Position *p, Move *list)
                     const int t = s + up + (k == 0 ? C : -C);
                     if (is_enemy<C>(sq[t]))
                         put(&list[n++], s, t, sq[t], 0);
-                    else if (t == p->ep_field && sq[t] == 0 && (C == 1 ? t <= 48 : t > 70) && sq[t - up] == -C)
+                    else if (t == ep)
                         put(&list[n++], s, t, -C, 6);
                 }
             }

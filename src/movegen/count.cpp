@@ -206,8 +206,8 @@ static int count(Position *p)
     // en passant, always tried on the board: the capturing pawns stand on
     // either side of the pawn to be taken
     const int up = -10 * C;
-    const int ep = p->ep_field;
-    if (ep != 0 && sq[ep] == 0 && (C == 1 ? ep <= 48 : ep > 70) && sq[ep - up] == -C) {
+    const int ep = en_passant_square<C>(p);
+    if (ep >= 0) {
         if (sq[ep - up - 1] == C && !probe_pawn<C>(p, ep - up - 1, ep)) n++;
         if (sq[ep - up + 1] == C && !probe_pawn<C>(p, ep - up + 1, ep)) n++;
     }

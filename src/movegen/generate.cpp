@@ -164,6 +164,7 @@ static int generate(Position *p, Move *list, int known_check)
     }
 
     // the other pieces, by slot
+    const int ep = en_passant_square<C>(p);
     Evasion ev;
     const int in_check_mode = incheck && find_evasion<C>(p, &sliders, K, &ev) ? EVADE : PROBE;
     const int first = C == 1 ? SLOT_WHITE_PAWNS : SLOT_BLACK_PAWNS;
@@ -194,8 +195,7 @@ static int generate(Position *p, Move *list, int known_check)
                     t = s + up + (k == 0 ? C : -C);  // white: s - 9, then s - 11
                     if (is_enemy<C>(sq[t])) {
                         if (legal_pawn<C>(p, mode, pin, &ev, K, s, t)) list[n++] = make_move(s, t, sq[t], 0);
-                    } else if (t == p->ep_field && sq[t] == 0 && (C == 1 ? t <= 48 : t > 70) &&
-                               sq[t - up] == -C && !probe_pawn<C>(p, s, t)) {
+                    } else if (t == ep && !probe_pawn<C>(p, s, t)) {
                         // en passant: tried on the board always, since removing
                         // the captured pawn can open a line a FEN may set up
                         list[n++] = make_move(s, t, -C, 6);

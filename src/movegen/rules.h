@@ -28,6 +28,16 @@ template <int D> static inline int first_along(const int *sq, int s, int *code)
     return 7;
 }
 
+// ---- en passant ---------------------------------------------------------------------
+// The square a pawn of the mover may take en passant on: ep_field when it is
+// empty, on the right rank and an enemy pawn stands behind it, else -1.
+template <int C> static inline int en_passant_square(const Position *p)
+{
+    const int ep = p->ep_field, up = -10 * C;
+    if (ep == 0 || p->squares[ep] != 0 || !(C == 1 ? ep <= 48 : ep > 70) || p->squares[ep - up] != -C) return -1;
+    return ep;
+}
+
 // ---- pins -------------------------------------------------------------------------
 // The first piece from the king K along unit step d.
 static inline int first_piece(const int *sq, int K, int d)
