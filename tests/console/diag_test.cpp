@@ -15,16 +15,6 @@ namespace {
 
 const char START[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-template <typename F>
-std::string captured(F f)
-{
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    f();
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
 std::string key_text(uint64_t k) { return std::to_string((unsigned long long)k); }
 
 std::string start_info(uint64_t key)
@@ -99,19 +89,19 @@ protected:
 
 TEST_F(Diag, PieceValueListings)
 {
-    EXPECT_EQ(captured([] { cmd_values(); }), VALUES);
+    EXPECT_EQ(stdout_of([] { cmd_values(); }), VALUES);
 
     const int v[15] = {0, -9999999, -900, -500, -325, -300, -100, 0, 100, 300, 325, 500, 900, 9999999, 0};
     std::string value, testsort;
     for (int i = 0; i <= 13; i++) value += "\nvalue_piece[" + std::to_string(i) + ": " + std::to_string(v[i]) + "]\n";
     for (int i = 0; i <= 14; i++) testsort += "\nvalue_piece[" + std::to_string(v[i]) + "]";
-    EXPECT_EQ(captured([] { cmd_value(); }), value);
-    EXPECT_EQ(captured([] { cmd_testsort(); }), testsort + "\n");
+    EXPECT_EQ(stdout_of([] { cmd_value(); }), value);
+    EXPECT_EQ(stdout_of([] { cmd_testsort(); }), testsort + "\n");
 
     // the listings follow the table, not the defaults
     value_piece[9] = 310;
     value_piece[5] = -290;
-    std::string changed = captured([] { cmd_values(); });
+    std::string changed = stdout_of([] { cmd_values(); });
     set_default_piece_values();
     EXPECT_NE(changed.find("\nwhite knight: 310\n"), std::string::npos) << changed;
     EXPECT_NE(changed.find("\nblack knight: 290\n"), std::string::npos) << changed;
@@ -124,22 +114,22 @@ TEST_F(Diag, PrincipalVariationRow)
     for (int j = 0; j < 64; j++) pv[0][j] = Move{};
     std::string empty;
     for (int j = 0; j < 9; j++) empty += "\n0-0";
-    EXPECT_EQ(captured([] { cmd_pv(); }), empty);
+    EXPECT_EQ(stdout_of([] { cmd_pv(); }), empty);
 
     pv[0][0] = Move{85, 65, 0, 0, 0};
     pv[0][1] = Move{35, 55, 0, 0, 0};
     pv[0][9] = Move{97, 76, 0, 0, 0};  // the tenth entry is not listed
-    EXPECT_EQ(captured([] { cmd_pv(); }), "\n85-65\n35-55" + empty.substr(0, 7 * 4));
+    EXPECT_EQ(stdout_of([] { cmd_pv(); }), "\n85-65\n35-55" + empty.substr(0, 7 * 4));
     for (int j = 0; j < 64; j++) pv[0][j] = Move{};
     for (int j = 0; j < 9; j++) pv[0][j] = saved[j];
 }
 
 TEST_F(Diag, StartPositionRecordAndStack)
 {
-    EXPECT_EQ(captured([&] { cmd_info(&pos); }), start_info(pos.hash_key));
+    EXPECT_EQ(stdout_of([&] { cmd_info(&pos); }), start_info(pos.hash_key));
     const std::string key = key_text(pos.hash_key);
-    EXPECT_EQ(captured([&] { cmd_stack(&pos); }), "\ncurrent key: " + key + "\n\n[0 i.p.], hashkey: " + key + "\n");
-    EXPECT_EQ(captured([&] { cmd_se(&pos); }), "\nsee(e4): 1\n");
+    EXPECT_EQ(stdout_of([&] { cmd_stack(&pos); }), "\ncurrent key: " + key + "\n\n[0 i.p.], hashkey: " + key + "\n");
+    EXPECT_EQ(stdout_of([&] { cmd_se(&pos); }), "\nsee(e4): 1\n");
 }
 
 TEST_F(Diag, StackAfterMoves)
@@ -149,7 +139,7 @@ TEST_F(Diag, StackAfterMoves)
     uint64_t k1 = fresh_key();
     play(35, 55);
     uint64_t k2 = fresh_key();
-    EXPECT_EQ(captured([&] { cmd_stack(&pos); }),
+    EXPECT_EQ(stdout_of([&] { cmd_stack(&pos); }),
               "\ncurrent key: " + key_text(k2) + "\n" +
                   "\n[0 i.p.], hashkey: " + key_text(k0) +
                   "\n[1 e2e4], hashkey: " + key_text(k1) +
@@ -173,8 +163,8 @@ TEST_F(Diag, PieceListsAfterACapture)
         snprintf(line, sizeof line, "\npiece_nr[%2d]-piece[%2d]- field[%2d]", s, pc, sq);
         piece += line;
     }
-    EXPECT_EQ(captured([&] { cmd_piece(&pos); }), piece);
-    EXPECT_EQ(captured([&] { cmd_showPiece(&pos); }),
+    EXPECT_EQ(stdout_of([&] { cmd_piece(&pos); }), piece);
+    EXPECT_EQ(stdout_of([&] { cmd_showPiece(&pos); }),
               "\n81-82-83-84-85-86-87-88-91-92-93-94-96-97-98-31-32-33-34-35-36-37-38-21-22-23-24-26-27-28-"
               "\n1-1-1-1-1-1-1-1-4-2-3-5-3-2-4--1--1--1--1--1--1--1--1--4--2--3--5--3--2--4-\n");
 
@@ -182,7 +172,7 @@ TEST_F(Diag, PieceListsAfterACapture)
     play(85, 65);
     play(34, 54);
     play(65, 54);
-    std::string info = captured([&] { cmd_info(&pos); });
+    std::string info = stdout_of([&] { cmd_info(&pos); });
     EXPECT_NE(info.find("\nply: 3\nfifty: 0\ncolor: -1\n"), std::string::npos) << info;
     EXPECT_NE(info.find("w-p: 8, b-p: 7\n"), std::string::npos) << info;
     EXPECT_NE(info.find("\n-81--82--83--84--54--86-"), std::string::npos) << info;
@@ -195,11 +185,11 @@ TEST_F(Diag, PieceListsAfterACapture)
                         "\n 2    1  2  3  4  0  6  7  8"),
               std::string::npos)
         << info;
-    std::string shown = captured([&] { cmd_showPiece(&pos); });
+    std::string shown = stdout_of([&] { cmd_showPiece(&pos); });
     EXPECT_EQ(shown.substr(0, 19), "\n81-82-83-84-54-86-");
     EXPECT_NE(shown.find("-33-0-35-"), std::string::npos) << shown;
     EXPECT_NE(shown.find("--1-7--1-"), std::string::npos) << shown;  // the empty slot points at the border
-    std::string stack = captured([&] { cmd_stack(&pos); });
+    std::string stack = stdout_of([&] { cmd_stack(&pos); });
     EXPECT_NE(stack.find("\n[3 e4d5], hashkey: " + key_text(fresh_key()) + "\n"), std::string::npos) << stack;
 }
 
@@ -213,7 +203,7 @@ TEST_F(Diag, HashKeySample)
                         "][21]: " + key_text(hashkeys[side][kind][21]);
         }
     expected += "\nhashkey_side: " + key_text(hash_side) + "\n";
-    EXPECT_EQ(captured([] { cmd_hash(); }), expected);
+    EXPECT_EQ(stdout_of([] { cmd_hash(); }), expected);
     EXPECT_EQ(expected.rfind("hashkey[0][1][21]: ", 0), 0u);
 }
 
@@ -221,7 +211,7 @@ TEST_F(Diag, HashKeySample)
 // listing printer's.
 TEST_F(Diag, MovesAndCaptures)
 {
-    std::string show = captured([&] { cmd_show(&pos); });
+    std::string show = stdout_of([&] { cmd_show(&pos); });
     EXPECT_EQ(show.rfind("\n20 legal moves: \n", 0), 0u) << show;
     std::istringstream words(show.substr(18));
     int n = 0;
@@ -229,17 +219,17 @@ TEST_F(Diag, MovesAndCaptures)
     EXPECT_EQ(n, 20) << show;
     EXPECT_NE(show.find(" Nf3 "), std::string::npos) << show;
 
-    EXPECT_EQ(captured([&] { cmd_cap(&pos); }), "\n0 pseudo legal moves: \n\n");
+    EXPECT_EQ(stdout_of([&] { cmd_cap(&pos); }), "\n0 pseudo legal moves: \n\n");
 
     load(&pos, "4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1");
-    std::string cap = captured([&] { cmd_cap(&pos); });
+    std::string cap = stdout_of([&] { cmd_cap(&pos); });
     EXPECT_EQ(cap, "\n1 pseudo legal moves: \ne4xd5 \n");
 }
 
 // The order the search would use, listed best first.
 TEST_F(Diag, SortedMoves)
 {
-    std::string sorted = captured([&] { cmd_sort(&pos); });
+    std::string sorted = stdout_of([&] { cmd_sort(&pos); });
     const std::string head = "\nMoves sorted for Alpha-Beta\n20 legal moves\n";
     ASSERT_EQ(sorted.rfind(head, 0), 0u) << sorted;
     std::vector<std::string> lines;
@@ -261,13 +251,13 @@ TEST_F(Diag, SortedMoves)
     // stored the order is the same
     int saved = ply;
     ply = 1000;
-    EXPECT_EQ(captured([&] { cmd_sort(&pos); }), sorted);
+    EXPECT_EQ(stdout_of([&] { cmd_sort(&pos); }), sorted);
     ply = -7;
-    EXPECT_EQ(captured([&] { cmd_sort(&pos); }), sorted);
+    EXPECT_EQ(stdout_of([&] { cmd_sort(&pos); }), sorted);
     ply = saved;
 
     load(&pos, "4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
-    std::string promo = captured([&] { cmd_sort(&pos); });
+    std::string promo = stdout_of([&] { cmd_sort(&pos); });
     EXPECT_EQ(promo.rfind("\nMoves sorted for Alpha-Beta\n9 legal moves\n\na7a8=Q value:", 0), 0u) << promo;
     EXPECT_NE(promo.find("\na7a8=N value:"), std::string::npos) << promo;
     EXPECT_NE(promo.find("\ne1d1 value:"), std::string::npos) << promo;
@@ -278,7 +268,7 @@ TEST_F(Diag, ListingsLeaveThePositionAlone)
 {
     play(85, 65);
     Position before = pos;
-    captured([&] {
+    stdout_of([&] {
         cmd_show(&pos); cmd_cap(&pos); cmd_sort(&pos); cmd_se(&pos); cmd_info(&pos);
         cmd_stack(&pos); cmd_piece(&pos); cmd_showPiece(&pos);
     });

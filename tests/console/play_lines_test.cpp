@@ -13,15 +13,6 @@
 
 namespace {
 
-template <class F> std::string printed(F f)
-{
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    f();
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
 // Fills pv row 0 with the typed moves, played out from p (which is left as it was).
 void set_line(Position *p, const std::vector<std::string> &moves)
 {
@@ -66,7 +57,7 @@ TEST_F(Lines, Notation)
         SCOPED_TRACE(c.fen);
         load(&pos, c.fen);
         set_line(&pos, c.moves);
-        EXPECT_EQ(printed([&] { pv_output(&pos); }), c.text);
+        EXPECT_EQ(stdout_of([&] { pv_output(&pos); }), c.text);
     }
 }
 
@@ -74,7 +65,7 @@ TEST_F(Lines, SevenMovesALineThenTwentyOneBlanks)
 {
     load(&pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     set_line(&pos, {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3"});
-    EXPECT_EQ(printed([&] { pv_output(&pos); }),
+    EXPECT_EQ(stdout_of([&] { pv_output(&pos); }),
               "Ng1-f3 ng8-f6 Nf3-g1 nf6-g8 Ng1-f3 ng8-f6 Nf3-g1 \n"
               "                     nf6-g8 Ng1-f3 \n");
 }
@@ -90,7 +81,7 @@ TEST_F(Lines, LeavesEveryGlobalAsItFoundIt)
     StackEntry stack_before[2];
     memcpy(stack_before, movestack, sizeof stack_before);
     ply = 5;
-    for (int k = 0; k < 3; k++) printed([&] { pv_output(&pos); });
+    for (int k = 0; k < 3; k++) stdout_of([&] { pv_output(&pos); });
     EXPECT_EQ(ply, 5);
     EXPECT_EQ(memcmp(&before, &pos, sizeof pos), 0);
     EXPECT_EQ(memcmp(stack_before, movestack, sizeof stack_before), 0);
@@ -102,7 +93,7 @@ TEST_F(Lines, ALineFromAnotherPositionStopsAtItsFirstForeignMove)
     load(&pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     set_line(&pos, {"e2e4", "e7e5"});
     pv[0][1] = Move{35, 65, 0, 0, 0};  // e7e4: no such move
-    EXPECT_EQ(printed([&] { pv_output(&pos); }), "e2-e4 \n");
+    EXPECT_EQ(stdout_of([&] { pv_output(&pos); }), "e2-e4 \n");
 }
 
 struct PlayGuards : ::testing::Test {
@@ -140,7 +131,7 @@ TEST_F(PlayGuards, CutOffAtOnceStillPlaysALegalMove)
     static const char stop[] = "stop\n";
     input_from_memory(stop, strlen(stop));
     checknodes_qs = 0;  // the first quiescence node polls and reads the stop
-    std::string out = printed([&] { console_user_move(&pos, "d2d4"); });
+    std::string out = stdout_of([&] { console_user_move(&pos, "d2d4"); });
     EXPECT_EQ(exit_search, 1);
     makemovelist(&pos, list);
     EXPECT_EQ(pos.stack_ply, 4);
@@ -164,7 +155,7 @@ TEST_F(PlayGuards, AnalysisPutsItsSettingsBack)
     input_from_memory(stop, strlen(stop));
     checknodes_qs = 0;
     update_output = 262144;  // no progress line, whatever an earlier test left here
-    EXPECT_EQ(printed([&] { cmd_analyze(&pos); }), "\n D.   Time    Score  Best line\n");
+    EXPECT_EQ(stdout_of([&] { cmd_analyze(&pos); }), "\n D.   Time    Score  Best line\n");
     EXPECT_EQ(calctime, 7000);
     EXPECT_EQ(pos.halfmove_nr, before.halfmove_nr);
     EXPECT_EQ(memcmp(before.squares, pos.squares, sizeof pos.squares), 0);
@@ -177,14 +168,14 @@ TEST_F(PlayGuards, AGameAtTheStackLimitTakesNoMoreMoves)
     load(&pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     pos.stack_ply = GAME_PLY_LIMIT;
     Position before = pos;
-    std::string out = printed([&] { console_user_move(&pos, "e2e4"); });
+    std::string out = stdout_of([&] { console_user_move(&pos, "e2e4"); });
     char expected[160];
     snprintf(expected, sizeof expected,
              "\ngame too long: %d half-moves played, take some back with undo or start a new game\n", GAME_PLY_LIMIT);
     EXPECT_EQ(out, expected);
     EXPECT_EQ(memcmp(&before, &pos, sizeof pos), 0);
     // a text that is no move is still answered as such
-    EXPECT_EQ(printed([&] { console_user_move(&pos, "e2e5"); }), "\ninput correct ?: e2e5");
+    EXPECT_EQ(stdout_of([&] { console_user_move(&pos, "e2e5"); }), "\ninput correct ?: e2e5");
 }
 
 }  // namespace

@@ -6,15 +6,6 @@
 #include "io/io.h"
 #include "support/support.h"
 
-template <class F> static std::string output_of(F f)
-{
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    f();
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
 struct TextFixture : ::testing::Test {
     Position pos;
     void SetUp() override { engine_setup(); UCI_Chess960 = 0; }
@@ -23,17 +14,17 @@ struct TextFixture : ::testing::Test {
     {
         Move list[256];
         int n = makemovelist(&pos, list);
-        return output_of([&] { zugausgabe(&pos, list, n); });
+        return stdout_of([&] { zugausgabe(&pos, list, n); });
     }
 };
 
 TEST_F(TextFixture, Squares)
 {
-    EXPECT_EQ(output_of([] { translate(21); translate(65); translate(98); }), "a8e4h1");
-    EXPECT_EQ(output_of([] { translate3(21); translate3(65); translate3(98); }), "a8e4h1");
-    EXPECT_EQ(output_of([] { translate3(0); translate3(119); }), "");
-    EXPECT_EQ(output_of([] { promotion(17); promotion(7); promotion(10); promotion(0); promotion(6); }), "=q=Q=N");
-    EXPECT_EQ(output_of([] { figur3(6); figur3(-6); figur3(-1); figur3(0); figur3(2); }), "Kkp . N");
+    EXPECT_EQ(stdout_of([] { translate(21); translate(65); translate(98); }), "a8e4h1");
+    EXPECT_EQ(stdout_of([] { translate3(21); translate3(65); translate3(98); }), "a8e4h1");
+    EXPECT_EQ(stdout_of([] { translate3(0); translate3(119); }), "");
+    EXPECT_EQ(stdout_of([] { promotion(17); promotion(7); promotion(10); promotion(0); promotion(6); }), "=q=Q=N");
+    EXPECT_EQ(stdout_of([] { figur3(6); figur3(-6); figur3(-1); figur3(0); figur3(2); }), "Kkp . N");
 }
 
 TEST_F(TextFixture, ListingMarksChecksMatesAndStalemates)

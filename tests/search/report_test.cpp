@@ -8,15 +8,6 @@
 
 namespace {
 
-template <class F> std::string printed(F f)
-{
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    f();
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
 TEST(Report, ShowtimeFormats)
 {
     struct Case { double t; const char *text; };
@@ -27,7 +18,7 @@ TEST(Report, ShowtimeFormats)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.t);
-        EXPECT_EQ(printed([&] { showtime(c.t); }), c.text);
+        EXPECT_EQ(stdout_of([&] { showtime(c.t); }), c.text);
     }
 }
 
@@ -50,7 +41,7 @@ struct Reports : ::testing::Test {
 TEST_F(Reports, ConsoleLineCountsMovesFromDepthFour)
 {
     search_depth = 3;
-    std::string s3 = printed(console_output);
+    std::string s3 = stdout_of(console_output);
     EXPECT_EQ(s3.substr(0, 3), "> 3");
     EXPECT_EQ(mask_after(s3, "> 3"), "> 3#   -0.37   e2e4\r");
     // The search started 1.5 s ago; a busy machine may add to that before the
@@ -62,14 +53,14 @@ TEST_F(Reports, ConsoleLineCountsMovesFromDepthFour)
 
     search_depth = 12;
     pv[0][0] = Move{32, 22, -4, 0, 18};  // b7b8 to a black rook, taking a rook
-    std::string s12 = printed(console_output);
+    std::string s12 = stdout_of(console_output);
     EXPECT_EQ(mask_after(s12, ">12"), ">12#   -0.37   b7b8r          \b\b\b\b\b\b\b\b\b\b [3/20]\r");
 }
 
 TEST_F(Reports, UciLineShowsTheRootMove)
 {
     search_depth = 7;
-    std::string s = printed(uci_output);
+    std::string s = stdout_of(uci_output);
     EXPECT_EQ(mask_after(s, "nps "),
               "info depth 7 nodes 123456 score cp 25 nps # currmove e7e8N currmovenumber 3\n");
     // 123456 nodes in 1.5 s or a little more on a busy machine
@@ -81,7 +72,7 @@ TEST_F(Reports, UciLineShowsTheRootMove)
 TEST_F(Reports, RateRightAtTheStartIsFinite)
 {
     start_search = get_ms();
-    std::string s = printed(uci_output);
+    std::string s = stdout_of(uci_output);
     EXPECT_EQ(s.find("nps inf"), std::string::npos) << s;
     EXPECT_EQ(s.find("nps nan"), std::string::npos) << s;
 }
@@ -91,12 +82,12 @@ TEST_F(Reports, ProgressReportFollowsTheMode)
     search_depth = 2;
     UCI_mode = 0;
     CONSOLE = 1;
-    EXPECT_EQ(printed(progress_report).back(), '\r');
+    EXPECT_EQ(stdout_of(progress_report).back(), '\r');
     UCI_mode = 1;
     CONSOLE = 0;
-    EXPECT_EQ(printed(progress_report).substr(0, 13), "info depth 2 ");
+    EXPECT_EQ(stdout_of(progress_report).substr(0, 13), "info depth 2 ");
     UCI_mode = 0;
-    EXPECT_EQ(printed(progress_report), "");
+    EXPECT_EQ(stdout_of(progress_report), "");
     CONSOLE = 1;
 }
 

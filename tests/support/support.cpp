@@ -23,6 +23,15 @@ void engine_setup()
     engine_start();
 }
 
+std::string stdout_of(const std::function<void()> &f)
+{
+    fflush(stdout);
+    testing::internal::CaptureStdout();
+    f();
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
 // The program's start runs before any test, as it runs before any command in
 // the program: a test that changes a setting first keeps its value.
 static const bool started = (engine_setup(), true);
@@ -47,11 +56,7 @@ std::string board_of(const char *fen, const std::vector<std::string> &moves)
         makemovelist(&p, list);
         domove(list[i], &p);
     }
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    output_board(&p);
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
+    return stdout_of([&] { output_board(&p); });
 }
 
 uint64_t leaves(Position *p, int depth)

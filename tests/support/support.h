@@ -2,10 +2,14 @@
 // plain leaf counter, and drivers that run the built program as a user would.
 #pragma once
 #include <stdint.h>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 #include "movegen/movegen.h"
+
+// Everything f prints on standard output, flushed before and after.
+std::string stdout_of(const std::function<void()> &f);
 
 // The program's start-up steps that the tests need (tables, keys, defaults).
 void engine_setup();

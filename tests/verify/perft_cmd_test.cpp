@@ -10,14 +10,10 @@
 
 static const char *START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
+// What f prints, its timings masked.
 template <class F> static std::string output_of(F f)
 {
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    f();
-    fflush(stdout);
-    return std::regex_replace(testing::internal::GetCapturedStdout(), std::regex("Time: [0-9]+\\.[0-9]{3} s"),
-                              "Time: # s");
+    return std::regex_replace(stdout_of(f), std::regex("Time: [0-9]+\\.[0-9]{3} s"), "Time: # s");
 }
 
 struct PerftFixture : ::testing::Test {

@@ -33,12 +33,8 @@ SuiteRun run_suite(Position *p, const std::map<std::string, std::string> &files,
     char old[4096];
     EXPECT_NE(getcwd(old, sizeof old), nullptr);
     EXPECT_EQ(chdir(dir.path.c_str()), 0);
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    cmd_testmovegen(p);
-    fflush(stdout);
     SuiteRun r;
-    r.out = masked(testing::internal::GetCapturedStdout());
+    r.out = masked(stdout_of([&] { cmd_testmovegen(p); }));
     EXPECT_EQ(chdir(old), 0);
     r.log_exists = dir.exists("log_epd.txt");
     r.log = make_log_dir ? "" : masked(dir.read("log_epd.txt"));
