@@ -116,7 +116,8 @@ static void cmd_setoption()
 // Plays the blank-separated move texts from column `start` to the end of the
 // line. A text not followed by a blank or newline is not played. The list stops
 // at a move that is not legal: playing on would hand the move to the wrong side.
-static void apply_moves(int start, Move *list)
+// scan_input looks each text up among the legal moves it generates into list2.
+static void apply_moves(int start)
 {
     int token = start;
     for (int i = start; i < uci_line_len; i++) {
@@ -131,7 +132,6 @@ static void apply_moves(int start, Move *list)
                    GAME_PLY_LIMIT);
             return;
         }
-        makemovelist(&p2, list);
         char text[6];  // scan_input reads two squares and a promotion letter
         int len = i - token;
         uci_copy_word(text, sizeof text, token, len);
@@ -166,7 +166,7 @@ static void cmd_position()
         int end = uci_line_len < FEN_SEARCH_END ? uci_line_len : FEN_SEARCH_END;
         for (int j = 0; j < end; j++) {
             if (uci_line[j] == 'm') {
-                apply_moves(j + 6, uci_list);
+                apply_moves(j + 6);
                 return;
             }
         }
@@ -175,7 +175,7 @@ static void cmd_position()
     if (column(9) == 's') start_position();
     if (column(18) == 'm') {
         start_position();
-        apply_moves(24, list2);
+        apply_moves(24);
         if (LOG && fz1) log_position(&p2);
     }
 }
