@@ -4,6 +4,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_CXX ?= clang++
+# ON turns compiler warnings into errors (CI does)
+WERROR ?= OFF
 # make's built-in default for CXX is not a choice; one given on the command line or in the environment is
 ifneq ($(origin CXX),default)
 COMPILER := -DCMAKE_CXX_COMPILER=$(CXX)
@@ -12,7 +14,7 @@ endif
 .PHONY: all run test perft-deep bench asan fuzz pgo clean
 
 all:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(COMPILER)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVEMO_WERROR=$(WERROR) $(COMPILER)
 	cmake --build $(BUILD) -j $(JOBS)
 ifneq ($(EXE),)
 	mkdir -p "$(dir $(EXE))"
@@ -31,17 +33,17 @@ perft-deep: all
 	cd $(BUILD) && ctest --output-on-failure -L perft_deep
 
 bench:
-	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVEMO_BENCH=ON -DVEMO_TESTS=OFF
+	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVEMO_BENCH=ON -DVEMO_TESTS=OFF -DVEMO_WERROR=$(WERROR)
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	set -e; for b in $(BUILD)-bench/bench/*_bench; do echo "== $$b"; $$b; done
 
 asan:
-	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DVEMO_SANITIZE=ON
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DVEMO_SANITIZE=ON -DVEMO_WERROR=$(WERROR)
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS) -LE perft_deep
 
 fuzz:
-	cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=Debug -DVEMO_FUZZ=ON -DVEMO_TESTS=OFF
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=Debug -DVEMO_FUZZ=ON -DVEMO_TESTS=OFF -DVEMO_WERROR=$(WERROR)
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
 
 # A profile-guided build in $(BUILD)-pgo: instrumented build, training run,
