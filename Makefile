@@ -11,7 +11,7 @@ ifneq ($(origin CXX),default)
 COMPILER := -DCMAKE_CXX_COMPILER=$(CXX)
 endif
 
-.PHONY: all run test perft-deep bench asan fuzz pgo clean
+.PHONY: all run test perft-deep bench asan fuzz pgo format format-check clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVEMO_WERROR=$(WERROR) $(COMPILER)
@@ -56,6 +56,17 @@ pgo:
 	cmake -S . -B $(BUILD)-pgo -DVEMO_PGO=use
 	cmake --build $(BUILD)-pgo -j $(JOBS) --target vemo
 	sh bench/pgo_train.sh $(BUILD)-pgo/vemo check
+
+# Source layout by .clang-format: `format` rewrites the files, `format-check`
+# only reports what it would change and fails if anything.
+CLANG_FORMAT ?= clang-format
+FORMAT_FILES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.h' | sort)
+
+format:
+	$(CLANG_FORMAT) -i $(FORMAT_FILES)
+
+format-check:
+	$(CLANG_FORMAT) --dry-run --Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-pgo
