@@ -52,7 +52,7 @@ int qsearch_node(Position *p, int alpha, int beta, int qd, int known_check, int 
             // the mover is the side not to move now
             int white_moved = p->color == -1;
             int k = white_moved ? p->wking : p->bking;
-            if (direct(m.from, k) && (white_moved ? attack_w(p, k) : attack_b(p, k))) {
+            if (direction[m.from * 99 + k] && (white_moved ? attack_w(p, k) : attack_b(p, k))) {
                 undomove(p);
                 continue;
             }
