@@ -221,11 +221,25 @@ static int count(Position *p)
         }
         return n;
     }
-    for (int slot = first; slot <= last; slot++) {
+    if (pins) {
+        for (int slot = first; slot <= last; slot++) {
+            const int s = p->piece_list[slot];
+            if (s == 0) continue;
+            const int pin = pin_of(s, pins, pinned, step);
+            n += pin == 0 ? count_free<C>(sq, s, sq[s] * C) : count_pinned<C>(sq, K, s, sq[s] * C, pin);
+        }
+        return n;
+    }
+    // nothing pinned: the pawn slots hold pawns unless one has promoted
+    const int pieces = C == 1 ? SLOT_WHITE_PIECES : SLOT_BLACK_PIECES;
+    for (int slot = first; slot < pieces; slot++) {
         const int s = p->piece_list[slot];
         if (s == 0) continue;
-        const int pin = pins ? pin_of(s, pins, pinned, step) : 0;
-        n += pin == 0 ? count_free<C>(sq, s, sq[s] * C) : count_pinned<C>(sq, K, s, sq[s] * C, pin);
+        n += sq[s] == C ? count_free<C>(sq, s, 1) : count_free<C>(sq, s, sq[s] * C);
+    }
+    for (int slot = pieces; slot <= last; slot++) {
+        const int s = p->piece_list[slot];
+        if (s != 0) n += count_free<C>(sq, s, sq[s] * C);
     }
     return n;
 }
