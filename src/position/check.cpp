@@ -15,13 +15,13 @@ const char *position_fault(const Position *p)
     int kings_seen[2] = {0, 0};
     for (int s = 0; s < 120; s++) {
         const int c = p->squares[s];
-        if ((c == 7) != (board[s] == 7)) return "border square wrong";
-        if (c == 7) continue;
-        if (c < -6 || c > 6) return "no piece code on a square";
-        if (c == 0 || c == 6 || c == -6) {
+        if ((c == BORDER) != (board[s] == BORDER)) return "border square wrong";
+        if (c == BORDER) continue;
+        if (c < -KING || c > KING) return "no piece code on a square";
+        if (c == EMPTY || c == KING || c == -KING) {
             if (p->slot[s] != 0) return "empty or king square holds a slot";
-            kings_seen[0] += c == 6;
-            kings_seen[1] += c == -6;
+            kings_seen[0] += c == KING;
+            kings_seen[1] += c == -KING;
             continue;
         }
         const int k = p->slot[s];
@@ -38,8 +38,8 @@ const char *position_fault(const Position *p)
     for (int i = 0; i < 11; i++)
         if (i != 5 && count[i] != p->piece_count[i]) return "piece_count differs from the board";
     if (kings_seen[0] != 1 || kings_seen[1] != 1) return "not one king each";
-    if (p->wking < 21 || p->wking > 98 || p->squares[p->wking] != 6) return "wking is not the white king's square";
-    if (p->bking < 21 || p->bking > 98 || p->squares[p->bking] != -6) return "bking is not the black king's square";
+    if (p->wking < 21 || p->wking > 98 || p->squares[p->wking] != KING) return "wking is not the white king's square";
+    if (p->bking < 21 || p->bking > 98 || p->squares[p->bking] != -KING) return "bking is not the black king's square";
     if (p->color != 1 && p->color != -1) return "side to move neither 1 nor -1";
     const int ep = p->ep_field;
     if (ep != 0 && !(ep >= 41 && ep <= 48) && !(ep >= 71 && ep <= 78)) return "ep_field off ranks 3 and 6";
