@@ -87,8 +87,9 @@ static inline bool find_evasion(const Position *p, const Sliders *s, int K, Evas
 
 // The probe of a knight, bishop, rook or queen move a -> b: would the king on
 // K be attacked with the piece on b? A piece taken on b attacks nothing.
+// Rare since checks are answered by the evasion squares: kept out of line.
 template <int C>
-static inline bool piece_move_exposes(Position *p, const Sliders *s, int K, int a, int b)
+static __attribute__((noinline)) bool piece_move_exposes(Position *p, const Sliders *s, int K, int a, int b)
 {
     int *sq = p->squares;
     const int target = sq[b];
@@ -134,6 +135,20 @@ static inline int slide(Position *p, const Sliders *sl, const Evasion *ev, int K
         if (mode != PROBE || !piece_move_exposes<C>(p, sl, K, s, t)) list[n++] = make_move(s, t, 0, 0);
     if (is_enemy<C>(sq[t]) && (mode != PROBE || !piece_move_exposes<C>(p, sl, K, s, t)))
         list[n++] = make_move(s, t, sq[t], 0);
+    return n;
+}
+
+// The same along a fixed step D: a free piece finds the end of its ray first
+// and then writes the moves up to it.
+template <int C, int D>
+static inline int slide(Position *p, const Sliders *sl, const Evasion *ev, int K, Move *list, int n, int mode, int pin,
+                        int s)
+{
+    if (mode != FREE) return slide<C>(p, sl, ev, K, list, n, mode, pin, s, D);
+    int c;
+    const int k = first_along<D>(p->squares, s, &c);
+    for (int j = 1; j <= k; j++) list[n++] = make_move(s, s + j * D, 0, 0);
+    if (is_enemy<C>(c)) list[n++] = make_move(s, s + (k + 1) * D, c, 0);
     return n;
 }
 
@@ -225,13 +240,26 @@ static int generate(Position *p, Move *list, int known_check)
             }
             break;
         case 3:
-            for (int i = 0; i < 4; i++) n = slide<C>(p, &sliders, &ev, K, list, n, mode, pin, s, mv_b[i]);
+            n = slide<C, 9>(p, &sliders, &ev, K, list, n, mode, pin, s);
+            n = slide<C, -9>(p, &sliders, &ev, K, list, n, mode, pin, s);
+            n = slide<C, 11>(p, &sliders, &ev, K, list, n, mode, pin, s);
+            n = slide<C, -11>(p, &sliders, &ev, K, list, n, mode, pin, s);
             break;
         case 4:
-            for (int i = 0; i < 4; i++) n = slide<C>(p, &sliders, &ev, K, list, n, mode, pin, s, mv_r[i]);
+            n = slide<C, 1>(p, &sliders, &ev, K, list, n, mode, pin, s);
+            n = slide<C, -1>(p, &sliders, &ev, K, list, n, mode, pin, s);
+            n = slide<C, 10>(p, &sliders, &ev, K, list, n, mode, pin, s);
+            n = slide<C, -10>(p, &sliders, &ev, K, list, n, mode, pin, s);
             break;
         case 5:
-            for (int i = 0; i < 8; i++) n = slide<C>(p, &sliders, &ev, K, list, n, mode, pin, s, mv_q[i]);
+            n = slide<C, 1>(p, &sliders, &ev, K, list, n, mode, pin, s);
+            n = slide<C, -1>(p, &sliders, &ev, K, list, n, mode, pin, s);
+            n = slide<C, 9>(p, &sliders, &ev, K, list, n, mode, pin, s);
+            n = slide<C, 10>(p, &sliders, &ev, K, list, n, mode, pin, s);
+            n = slide<C, 11>(p, &sliders, &ev, K, list, n, mode, pin, s);
+            n = slide<C, -9>(p, &sliders, &ev, K, list, n, mode, pin, s);
+            n = slide<C, -10>(p, &sliders, &ev, K, list, n, mode, pin, s);
+            n = slide<C, -11>(p, &sliders, &ev, K, list, n, mode, pin, s);
             break;
         }
     }
