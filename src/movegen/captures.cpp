@@ -38,8 +38,8 @@ static int captures(Position *p, Move *list)
     for (int slot = first; slot <= last; slot++) {
         const int s = p->piece_list[slot];
         if (s == 0) continue;
-        switch (sq[s] * C) {
-        case 1:
+        const int piece = sq[s] * C;
+        if (piece == 1) {  // most slots hold pawns: tested before the dispatch
             if (C == 1 ? s <= 38 : s > 80) {
                 const int kind = C == 1 ? 7 : 17;
                 if (sq[s + up] == 0) put(&list[n++], s, s + up, 0, kind);
@@ -54,7 +54,9 @@ static int captures(Position *p, Move *list)
                         put(&list[n++], s, t, -C, 6);
                 }
             }
-            break;
+            continue;
+        }
+        switch (piece) {
         case 2:
             for (int i = 0; i < 8; i++) {
                 const int t = s + mv_s[i];

@@ -194,8 +194,8 @@ static int generate(Position *p, Move *list, int known_check)
         else if (pin)
             mode = PINNED;
 
-        switch (sq[s] * C) {
-        case 1: {
+        const int piece = sq[s] * C;
+        if (piece == 1) {  // most slots hold pawns: tested before the dispatch
             const int up = -10 * C;
             const bool promoting = C == 1 ? s <= 38 : s > 80;
             if (!promoting) {
@@ -227,8 +227,9 @@ static int generate(Position *p, Move *list, int known_check)
                         for (int q = 0; q < 4; q++) list[n++] = make_move(s, t, sq[t], kind + q);
                 }
             }
-            break;
+            continue;
         }
+        switch (piece) {
         case 2:
             if (mode == PINNED) break;  // a pinned knight never stays on its line
             for (int i = 0; i < 8; i++) {
