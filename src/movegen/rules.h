@@ -14,6 +14,7 @@ template <int C> static inline bool empty_or_enemy(int c) { return C == 1 ? c <=
 // The first piece (or border square) from s along the fixed step D, which at
 // most eight steps reach: the number of empty squares before it, and its code.
 // Written out so that each square is one test at a constant offset.
+// clang-format off
 template <int D> static inline int first_along(const int *sq, int s, int *code)
 {
     int c;
@@ -27,6 +28,7 @@ template <int D> static inline int first_along(const int *sq, int s, int *code)
     *code = sq[s + 8 * D];
     return 7;
 }
+// clang-format on
 
 // ---- en passant ---------------------------------------------------------------------
 // The square a pawn of the mover may take en passant on: ep_field when it is
@@ -71,11 +73,13 @@ static inline int pin_of(int s, int pins, const int *pinned, const int *step)
 
 // By the difference of two squares + 21: 1 when a king step, 2 when a knight
 // jump joins them.
+// clang-format off
 static const unsigned char leap[43] = {
     2, 0, 2, 0, 0, 0, 0, 0, 0, 2, 1, 1, 1, 2, 0, 0, 0, 0, 0, 0, 1,
     0,
     1, 0, 0, 0, 0, 0, 0, 2, 1, 1, 1, 2, 0, 0, 0, 0, 0, 0, 2, 0, 2,
 };
+// clang-format on
 static inline int leaps(int a, int b, int what)
 {
     const unsigned i = (unsigned)(b - a + 21);

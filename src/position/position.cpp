@@ -2,6 +2,7 @@
 #include <string.h>
 #include "position/position.h"
 
+// clang-format off
 const int board[120] = {
     7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
     7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
@@ -16,6 +17,7 @@ const int board[120] = {
     7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
     7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
 };
+// clang-format on
 const char pieces[14] = "kqrbnp.PNBRQK";
 const char file_coord[9] = "abcdefgh";
 

@@ -5,6 +5,7 @@
 #include "position/position.h"
 
 // Start-up values; the configuration file may replace the pawn..queen entries.
+// clang-format off
 int value_piece[15] = {
     0, -MATE, -900, -500, -325, -300, -100, 0, 100, 300, 325, 500, 900, MATE, 0,
 };
@@ -131,6 +132,7 @@ const int white_king_endgame[120] = {
       0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
       0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
 };
+// clang-format on
 
 void set_default_piece_values()
 {

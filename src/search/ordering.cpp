@@ -9,6 +9,7 @@
 // [attacker code + 6][victim code + 6]; 0 unless an enemy piece is taken.
 // A white attacker's victims sit in columns 1..5 (black queen .. pawn), a
 // black attacker's in columns 7..11 (white pawn .. queen).
+// clang-format off
 const int qm_rate[13][12] = {
     {0, 0, 0, 0, 0, 0, 0, 370, 460, 480, 530, 590},   // black king
     {0, 0, 0, 0, 0, 0, 0, 310, 350, 360, 430, 550},   // black queen
@@ -31,6 +32,7 @@ const int value_index[21] = {
     0, 0, 50, 40, 50, 40, 350, 300, 50, 50, 50,
     0, 0, 0, 0, 0, 0, 300, 50, 50, 50,
 };
+// clang-format on
 
 Move killer[KILLER_SIZE], killer2[KILLER_SIZE], mate_killer1[KILLER_SIZE], mate_killer2[KILLER_SIZE];
 
