@@ -17,7 +17,7 @@ static const char *const fens[] = {
     "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "setboard r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
     "setboard rqb2rk1/5ppp/8/8/8/8/5PPP/RQB2RK1 w - - 0 1",
-    "setboard 7k/8/8/PP6/8/8/8/K7 w - - 0 1",   // pawn ending: the slot loop runs
+    "setboard 7k/8/8/PP6/8/8/8/K7 w - - 0 1",  // pawn ending: the slot loop runs
 };
 enum { NPOS = sizeof fens / sizeof fens[0] };
 
@@ -58,8 +58,8 @@ int main()
         sink += work[0].value;
     }
     t1 = now_s();
-    printf("rate_moves + shellsort: %.1f ns per list (%.1f moves on average)\n",
-           (t1 - t0) * 1e9 / S, total / (double)NPOS);
+    printf("rate_moves + shellsort: %.1f ns per list (%.1f moves on average)\n", (t1 - t0) * 1e9 / S,
+           total / (double)NPOS);
     printf("(checksum %ld)\n", sink);
     return 0;
 }

@@ -9,7 +9,12 @@
 #include "io/io.h"
 #include "verify/verify.h"
 
-struct BenchCase { const char *name; const char *fen; int depth; uint64_t leaves; };
+struct BenchCase {
+    const char *name;
+    const char *fen;
+    int depth;
+    uint64_t leaves;
+};
 
 static const BenchCase cases[] = {
     {"start, perft 6", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 6, 119060324ull},

@@ -7,7 +7,11 @@
 #include "search/search.h"
 #include "uci/uci.h"
 
-struct BenchCase { const char *name; const char *fen; int depth; };
+struct BenchCase {
+    const char *name;
+    const char *fen;
+    int depth;
+};
 
 static const BenchCase cases[] = {
     {"start position", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 6},

@@ -40,7 +40,8 @@ static void add_artifact_prefix(int *argc, char ***argv)
 {
     if (!argc || !argv) return;
     for (int i = 1; i < *argc; i++)
-        if (!strncmp((*argv)[i], "-artifact_prefix=", 17) || !strncmp((*argv)[i], "-exact_artifact_path=", 21)) return;
+        if (!strncmp((*argv)[i], "-artifact_prefix=", 17) || !strncmp((*argv)[i], "-exact_artifact_path=", 21))
+            return;
     static char flag[4200];
     static char *args[1024];
     if (*argc + 2 > 1024) return;

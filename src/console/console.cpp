@@ -71,7 +71,10 @@ static int read_number(const char *line)
     while (*s && !isspace((unsigned char)*s)) s++;
     while (isspace((unsigned char)*s)) s++;
     int sign = 1;
-    if (*s == '+' || *s == '-') { if (*s == '-') sign = -1; s++; }
+    if (*s == '+' || *s == '-') {
+        if (*s == '-') sign = -1;
+        s++;
+    }
     if (!isdigit((unsigned char)*s)) return 0;
     long long v = 0;
     while (isdigit((unsigned char)*s)) {
@@ -208,10 +211,7 @@ void cmd_chess960(Position *p, const char *line)
 }
 
 // The standard escape sequence (cursor home, clear screen); no shell is started.
-static void cmd_clear()
-{
-    printf("\033[H\033[2J");
-}
+static void cmd_clear() { printf("\033[H\033[2J"); }
 
 int console_loop(Position *p)
 {
@@ -226,8 +226,10 @@ int console_loop(Position *p)
         if (word[0] == 0) continue;
 
         if (!strcmp(word, "quit")) return 0;
-        else if (!strcmp(word, "uci")) { uci(); return 0; }
-        else if (!strcmp(word, "setboard")) cmd_setboard(p, line);
+        else if (!strcmp(word, "uci")) {
+            uci();
+            return 0;
+        } else if (!strcmp(word, "setboard")) cmd_setboard(p, line);
         else if (!strcmp(word, "divide")) cmd_divide(p, read_number(line));
         else if (!strcmp(word, "divide2")) cmd_divide2(p, read_number(line));
         else if (!strcmp(word, "perft")) cmd_perft(p, read_number(line));
@@ -235,8 +237,10 @@ int console_loop(Position *p)
         else if (!strcmp(word, "clear")) cmd_clear();
         else if (!strcmp(word, "st")) cmd_st(read_number(line));
         else if (!strcmp(word, "sd")) cmd_sd(read_number(line));
-        else if (!strcmp(word, "testmovegen")) { cmd_testmovegen(p); game_reset(p); }
-        else if (!strcmp(word, "eval")) cmd_eval(p);
+        else if (!strcmp(word, "testmovegen")) {
+            cmd_testmovegen(p);
+            game_reset(p);
+        } else if (!strcmp(word, "eval")) cmd_eval(p);
         else if (!strcmp(word, "values")) cmd_values();
         else if (!strcmp(word, "analyze")) cmd_analyze(p);
         else if (!strcmp(word, "ver")) printf("Version: %s", VERSION);

@@ -4,8 +4,8 @@
 #include "movegen/movegen.h"
 
 // ---- console.cpp --------------------------------------------------------------
-extern const char VERSION[];            // "0.0380"
-void set_default_settings();            // the start-up values of the settings
+extern const char VERSION[];  // "0.0380"
+void set_default_settings();  // the start-up values of the settings
 // The program's start, for main, the tests, the benchmarks and the fuzz targets:
 // the direction table and the hash keys (built on the first call only: the keys
 // come from the unseeded rand, as in one run of the program), the square tables,
@@ -14,7 +14,7 @@ void engine_start();
 // Every global of the engine back to its start-up value, the tables built once
 // excepted; the fuzz targets start each input from here. An open log stays open.
 void engine_reset();
-int console_loop(Position *p);          // prompt, line, command; returns the exit status
+int console_loop(Position *p);  // prompt, line, command; returns the exit status
 void help_info();
 void cmd_eval(Position *p);
 void cmd_fen(Position *p);
@@ -23,18 +23,18 @@ char *fenwrite_console(Position *p, char *buf);  // FEN in the form of the curre
 
 // ---- game.cpp: the game record, the end of a game, PGN -------------------------------
 enum { GAME_ON, GAME_WHITE_MATES, GAME_BLACK_MATES, GAME_STALEMATE, GAME_REPETITION, GAME_FIFTY, GAME_DEAD };
-extern int game_over;                   // how the game ended once announced, else GAME_ON
-void reset_game_globals();              // no record, GAME_ON
-void game_reset(Position *p);           // a new record that starts from p
+extern int game_over;                                // how the game ended once announced, else GAME_ON
+void reset_game_globals();                           // no record, GAME_ON
+void game_reset(Position *p);                        // a new record that starts from p
 void game_play(Position *p, Move m, int by_engine);  // records the move's SAN, then makes it
-int game_end(Position *p);              // how the game stands in p: GAME_ON or how it ended
-const char *game_end_text(int end);     // "1-0 {White mates}" ...; "" for GAME_ON
-void game_announce(int end);            // the end as a line of its own; nothing for GAME_ON
+int game_end(Position *p);                           // how the game stands in p: GAME_ON or how it ended
+const char *game_end_text(int end);                  // "1-0 {White mates}" ...; "" for GAME_ON
+void game_announce(int end);                         // the end as a line of its own; nothing for GAME_ON
 void cmd_pgn(Position *p, const char *line);
 
 // ---- play.cpp: console play and analysis --------------------------------------------
-extern int a_depth;                     // iteration limit of the console search
-void reset_play_globals();              // a_depth and the iteration clock as the program starts
+extern int a_depth;         // iteration limit of the console search
+void reset_play_globals();  // a_depth and the iteration clock as the program starts
 void console_user_move(Position *p, const char *word);
 void cmd_st(int n);
 void cmd_sd(int n);

@@ -80,10 +80,7 @@ void cmd_sort(Position *p)
     }
 }
 
-void cmd_se(Position *p)
-{
-    printf("\nsee(e4): %d\n", see(p, 85, 65));
-}
+void cmd_se(Position *p) { printf("\nsee(e4): %d\n", see(p, 85, 65)); }
 
 void cmd_info(Position *p)
 {
@@ -91,8 +88,8 @@ void cmd_info(Position *p)
     printf("\nply: %d", p->stack_ply);
     printf("\nfifty: %d", p->fifty);
     printf("\ncolor: %d", p->color);
-    printf("\nmoved: [K:%d,k:%d,RL:%d,RR:%d,rL:%d,rR:%d]", p->moved_K, p->moved_k, p->moved_RL,
-           p->moved_RR, p->moved_rL, p->moved_rR);
+    printf("\nmoved: [K:%d,k:%d,RL:%d,RR:%d,rL:%d,rR:%d]", p->moved_K, p->moved_k, p->moved_RL, p->moved_RR,
+           p->moved_rL, p->moved_rR);
     printf("\npos. kings: w-k:%d, b-k:%d", p->wking, p->bking);
     printf("\nmaterial: %d", p->material);
     printf("\nep-field: %d, ", p->ep_field);

@@ -12,13 +12,13 @@
 enum { RECORD_SIZE = GAME_PLY_LIMIT + 2 };  // the user's last move and the engine's reply
 
 static char san_record[RECORD_SIZE][SAN_TEXT];
-static uint64_t position_key[RECORD_SIZE];      // entry k: the position after move k (0: the set-up one)
+static uint64_t position_key[RECORD_SIZE];  // entry k: the position after move k (0: the set-up one)
 static unsigned char castling_rights[RECORD_SIZE];
 static unsigned char engine_moved[RECORD_SIZE];
-static char setup_fen[120];                     // FEN of the position the record starts from
-static int setup_given;                         // the record starts elsewhere than the start position
-static int setup_move_number;                   // full-move number of the record's first move
-static int setup_color;                         // side to move at the start of the record
+static char setup_fen[120];    // FEN of the position the record starts from
+static int setup_given;        // the record starts elsewhere than the start position
+static int setup_move_number;  // full-move number of the record's first move
+static int setup_color;        // side to move at the start of the record
 int game_over = GAME_ON;
 
 static MoveList record_list;
@@ -45,10 +45,7 @@ static const char *const END_TEXT[] = {
     "1/2-1/2 {Insufficient material}",
 };
 
-const char *game_end_text(int end)
-{
-    return end > GAME_ON && end <= GAME_DEAD ? END_TEXT[end] : "";
-}
+const char *game_end_text(int end) { return end > GAME_ON && end <= GAME_DEAD ? END_TEXT[end] : ""; }
 
 void game_announce(int end)
 {
@@ -220,10 +217,7 @@ static void write_pgn(FILE *f, const Position *p)
     fputc('\n', f);
 }
 
-static int has_path_separator(const char *name)
-{
-    return strchr(name, '/') != NULL || strchr(name, '\\') != NULL;
-}
+static int has_path_separator(const char *name) { return strchr(name, '/') != NULL || strchr(name, '\\') != NULL; }
 
 // "pgn" prints the game; "pgn <file>" writes it to a new file in the working
 // folder and never replaces one that exists.
@@ -247,10 +241,8 @@ void cmd_pgn(Position *p, const char *line)
     }
     FILE *f = fopen(name, "wx");
     if (f == NULL) {
-        if (errno == EEXIST)
-            printf("\npgn: %s already exists, not overwritten; choose another name\n", name);
-        else
-            printf("\npgn: %s cannot be written: %s\n", name, strerror(errno));
+        if (errno == EEXIST) printf("\npgn: %s already exists, not overwritten; choose another name\n", name);
+        else printf("\npgn: %s cannot be written: %s\n", name, strerror(errno));
         return;
     }
     write_pgn(f, p);

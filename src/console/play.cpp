@@ -9,9 +9,9 @@
 
 int a_depth = MAX_PLY;
 
-static MoveList user_list;   // the console position's moves, to play the typed one
-static MoveList reply_list;  // the engine's legal replies
-static MoveList line_list;   // pv_output's legality check and check marks
+static MoveList user_list;        // the console position's moves, to play the typed one
+static MoveList reply_list;       // the engine's legal replies
+static MoveList line_list;        // pv_output's legality check and check marks
 static uint32_t iteration_since;  // the iteration lines count their time from here
 
 // Every global above back to its start-up value, for a fresh start within one process.
@@ -32,10 +32,7 @@ static void print_header()
     printf("Best line\n");
 }
 
-static int same_squares(Move a, Move b)
-{
-    return a.from == b.from && a.to == b.to;
-}
+static int same_squares(Move a, Move b) { return a.from == b.from && a.to == b.to; }
 
 // The engine's iteration line: score from the side to move's point of view.
 static void print_iteration_line(Position *p, int depth, int v)
@@ -63,10 +60,8 @@ static void print_analysis_line(Position *p, int depth, int v)
         printf("    ");
         printf(v > 0 ? "+" : "-");
         int moves = mate_moves(v);
-        if (MATE - v * p->color <= 29)
-            printf("M0%d", moves);
-        else
-            printf("M%d", moves);
+        if (MATE - v * p->color <= 29) printf("M0%d", moves);
+        else printf("M%d", moves);
     } else {
         printf("%8.2f", v / 100.0);
     }
@@ -110,8 +105,7 @@ void console_user_move(Position *p, const char *word)
     }
     // the user's move, the engine's reply and the search's plies must fit the undo stack
     if (p->stack_ply >= GAME_PLY_LIMIT) {
-        printf("\ngame too long: %d half-moves played, take some back with undo or start a new game\n",
-               p->stack_ply);
+        printf("\ngame too long: %d half-moves played, take some back with undo or start a new game\n", p->stack_ply);
         return;
     }
     makemovelist(p, user_list);

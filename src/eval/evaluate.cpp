@@ -6,12 +6,54 @@
 
 // Squares by name, so that the shelter patterns read like the board.
 enum {
-    A8 = 21, B8, C8, D8, E8, F8, G8, H8,
-    A7 = 31, B7, C7, D7, E7, F7, G7, H7,
-    A6 = 41, B6, C6, D6, E6, F6, G6, H6,
-    A3 = 71, B3, C3, D3, E3, F3, G3, H3,
-    A2 = 81, B2, C2, D2, E2, F2, G2, H2,
-    A1 = 91, B1, C1, D1, E1, F1, G1, H1,
+    A8 = 21,
+    B8,
+    C8,
+    D8,
+    E8,
+    F8,
+    G8,
+    H8,
+    A7 = 31,
+    B7,
+    C7,
+    D7,
+    E7,
+    F7,
+    G7,
+    H7,
+    A6 = 41,
+    B6,
+    C6,
+    D6,
+    E6,
+    F6,
+    G6,
+    H6,
+    A3 = 71,
+    B3,
+    C3,
+    D3,
+    E3,
+    F3,
+    G3,
+    H3,
+    A2 = 81,
+    B2,
+    C2,
+    D2,
+    E2,
+    F2,
+    G2,
+    H2,
+    A1 = 91,
+    B1,
+    C1,
+    D1,
+    E1,
+    F1,
+    G1,
+    H1,
 };
 
 // Shelter weights: fixed counts, independent of the configured piece values.
@@ -33,11 +75,9 @@ static inline int king_shelter_w(const Position *p)
     int k = p->wking;
     int holds = 0;
     if (k == G1 || k == H1)
-        holds = (sq[G2] == 1 && (sq[H2] == 1 || sq[H3] == 1)) ||
-                (sq[F2] == 1 && sq[G3] == 1 && sq[H2] == 1);
+        holds = (sq[G2] == 1 && (sq[H2] == 1 || sq[H3] == 1)) || (sq[F2] == 1 && sq[G3] == 1 && sq[H2] == 1);
     else if (k == A1 || k == B1)
-        holds = (sq[B2] == 1 && (sq[A2] == 1 || sq[A3] == 1)) ||
-                (sq[C2] == 1 && sq[B3] == 1 && sq[A2] == 1);
+        holds = (sq[B2] == 1 && (sq[A2] == 1 || sq[A3] == 1)) || (sq[C2] == 1 && sq[B3] == 1 && sq[A2] == 1);
     int bonus = 0;
     if (k == G1 && sq[F1] == 4) bonus = 30;
     else if (k == C1 && sq[D1] == 4) bonus = 20;
@@ -51,11 +91,9 @@ static inline int king_shelter_b(const Position *p)
     int k = p->bking;
     int holds = 0;
     if (k == G8 || k == H8)
-        holds = (sq[G7] == -1 && (sq[H7] == -1 || sq[H6] == -1)) ||
-                (sq[F7] == -1 && sq[G6] == -1 && sq[H7] == -1);
+        holds = (sq[G7] == -1 && (sq[H7] == -1 || sq[H6] == -1)) || (sq[F7] == -1 && sq[G6] == -1 && sq[H7] == -1);
     else if (k == A8 || k == B8)
-        holds = (sq[B7] == -1 && (sq[A7] == -1 || sq[A6] == -1)) ||
-                (sq[C7] == -1 && sq[B6] == -1 && sq[A7] == -1);
+        holds = (sq[B7] == -1 && (sq[A7] == -1 || sq[A6] == -1)) || (sq[C7] == -1 && sq[B6] == -1 && sq[A7] == -1);
     int bonus = 0;
     if (k == G8 && sq[F8] == -4) bonus = 30;
     else if (k == C8 && sq[D8] == -4) bonus = 20;
@@ -118,7 +156,7 @@ int evalnega(Position *p)
 // tables as they stand, and what the endgame switch needs to know.
 struct Recount {
     int material;
-    long long white_total, black_total;   // piece values including the kings
+    long long white_total, black_total;  // piece values including the kings
     int white_queen, black_queen;
 };
 
@@ -129,7 +167,7 @@ static void recount(const Position *p, Recount *r)
     int wq = 0, bq = 0;
     for (int s = 21; s <= 98; s++) {
         int c = p->squares[s];
-        if (c == 0 || c == 7) continue;   // empty squares and the border add nothing
+        if (c == 0 || c == 7) continue;  // empty squares and the border add nothing
         int v = value_piece[c + 7];
         sum += v;
         if (c > 0) {

@@ -10,7 +10,7 @@ const int see_values[13] = {-6, -9, -5, -3, -3, -1, 0, 1, 3, 3, 5, 9, 6};
 enum { SEE_LIST = 32 };
 
 struct SeeList {
-    int v[SEE_LIST + 1];   // one spare zero so that "the entry after the last" reads 0
+    int v[SEE_LIST + 1];  // one spare zero so that "the entry after the last" reads 0
     int n;
 };
 
@@ -19,10 +19,7 @@ static inline void see_add(SeeList *l, int value)
     if (l->n < SEE_LIST) l->v[l->n++] = value;
 }
 
-static inline int see_value_of(int code)
-{
-    return code >= -6 && code <= 6 ? see_values[code + 6] : 0;
-}
+static inline int see_value_of(int code) { return code >= -6 && code <= 6 ? see_values[code + 6] : 0; }
 
 // Every piece of code `code` on the rays from t, walking to the border. No
 // line of the board is longer than seven steps from a playing square.

@@ -6,7 +6,10 @@
 void nr_to_square(int sq)
 {
     int file = sq % 10;
-    if (file < 1 || file > 8) { printf("??"); return; }
+    if (file < 1 || file > 8) {
+        printf("??");
+        return;
+    }
     printf("%c%d", file_coord[file - 1], 9 - (sq - 10) / 10);
 }
 

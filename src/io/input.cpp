@@ -12,8 +12,8 @@
 enum { INPUT_BUFFER = 1 << 18 };
 
 static char ibuf[INPUT_BUFFER];
-static int ibeg, iend;  // buffered bytes are ibuf[ibeg .. iend)
-static int ipoll;       // ibuf[ibeg .. ipoll) has been looked at by the poll and kept
+static int ibeg, iend;                  // buffered bytes are ibuf[ibeg .. iend)
+static int ipoll;                       // ibuf[ibeg .. ipoll) has been looked at by the poll and kept
 static int polled_at = -1, polled_len;  // the line the last poll returned
 static int at_eof;
 
@@ -45,7 +45,10 @@ static void fill()
     if (iend == INPUT_BUFFER) return;
     if (mem_mode) {
         size_t n = mem_left < (size_t)(INPUT_BUFFER - iend) ? mem_left : (size_t)(INPUT_BUFFER - iend);
-        if (n == 0) { at_eof = 1; return; }
+        if (n == 0) {
+            at_eof = 1;
+            return;
+        }
         memcpy(ibuf + iend, mem_src, n);
         mem_src += n;
         mem_left -= n;
@@ -54,7 +57,10 @@ static void fill()
     }
     for (;;) {
         ssize_t r = read(0, ibuf + iend, INPUT_BUFFER - iend);
-        if (r > 0) { iend += (int)r; return; }
+        if (r > 0) {
+            iend += (int)r;
+            return;
+        }
         if (r < 0 && errno == EINTR) continue;
         at_eof = 1;  // end of input, or an error that would repeat
         return;

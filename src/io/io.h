@@ -21,52 +21,52 @@ int input_read_line(char *buf, int cap);
 // been looked at. The line stays buffered for the command loop, after the lines
 // kept before it, unless input_drop_polled removes it.
 int input_poll_line(char *buf, int cap);
-void input_drop_polled();      // removes the line the last poll returned (a command the search obeyed)
-void input_wait();             // blocks until a line for the poll is ready or input has ended
-int input_has_data();          // never blocks: 1 when a byte no poll has looked at is buffered, or fd 0 is readable
+void input_drop_polled();  // removes the line the last poll returned (a command the search obeyed)
+void input_wait();         // blocks until a line for the poll is ready or input has ended
+int input_has_data();      // never blocks: 1 when a byte no poll has looked at is buffered, or fd 0 is readable
 void input_reset_for_tests();  // forgets buffered input and the end-of-input mark; back to fd 0
 void input_from_memory(const char *data, size_t len);  // fuzzing, tests, bench: input comes from memory, then ends
 
 // ---- clock.cpp ---------------------------------------------------------------
-uint32_t get_ms();             // wall clock: seconds * 1000 + microseconds / 1000, modulo 2^32
+uint32_t get_ms();  // wall clock: seconds * 1000 + microseconds / 1000, modulo 2^32
 
 // ---- log.cpp: the protocol log ----------------------------------------------
-extern FILE *fz1;              // the open log, or NULL
-extern int LOGGING;            // the log is wanted (config); gates console and iteration records
-extern int LOG;                // the UCI front end's log switch
-extern char log_file[250];     // the log's file name
-void reset_log_globals();      // LOGGING, LOG and log_file as the program starts; fz1 untouched
+extern FILE *fz1;                              // the open log, or NULL
+extern int LOGGING;                            // the log is wanted (config); gates console and iteration records
+extern int LOG;                                // the UCI front end's log switch
+extern char log_file[250];                     // the log's file name
+void reset_log_globals();                      // LOGGING, LOG and log_file as the program starts; fz1 untouched
 void log_received(const char *line, int len);  // the host's line as read, one record, one line
 
 // ---- movetext.cpp: move text ----------------------------------------------------
-extern const char *const wert_figur2[13];  // piece texts " . ", "P" ... "p"
-void translate(int sq);                    // "e4"
-void translate3(int sq);                   // "e4"; nothing for a square off the board (0 included)
-void promotion(int kind);                  // "=Q" ... "=n"; flushes
-void promotion_letter(int kind);           // "Q" ... "n" without "="; nothing for other kinds
-void figur3(int code);                     // the wert_figur2 text of a code
+extern const char *const wert_figur2[13];         // piece texts " . ", "P" ... "p"
+void translate(int sq);                           // "e4"
+void translate3(int sq);                          // "e4"; nothing for a square off the board (0 included)
+void promotion(int kind);                         // "=Q" ... "=n"; flushes
+void promotion_letter(int kind);                  // "Q" ... "n" without "="; nothing for other kinds
+void figur3(int code);                            // the wert_figur2 text of a code
 void zugausgabe(Position *p, Move *list, int n);  // move listing with +, # and S marks
 int scan_input(const char *text, Position *p);    // index in list2 of the typed move, or -1
 
 // ---- score.cpp: scores as text ---------------------------------------------------
 enum { SCORE_TEXT_SIZE = 24 };
-int is_mate_score(int score);              // beyond MATE_BOUND either way
-int mate_moves(int score);                 // the mating side's moves to the mate, its last one included
-int mate_count(int score);                 // the n of "mate n" / "mate -n" for a mate score
-char *score_text(int score, char *buf);    // "cp N", "mate N" or "mate -N" into buf[SCORE_TEXT_SIZE]
-void print_score(int score);               // "score " and its text and a blank: the iteration and progress lines
+int is_mate_score(int score);            // beyond MATE_BOUND either way
+int mate_moves(int score);               // the mating side's moves to the mate, its last one included
+int mate_count(int score);               // the n of "mate n" / "mate -n" for a mate score
+char *score_text(int score, char *buf);  // "cp N", "mate N" or "mate -N" into buf[SCORE_TEXT_SIZE]
+void print_score(int score);             // "score " and its text and a blank: the iteration and progress lines
 
 // ---- board.cpp: the board diagram --------------------------------------------------
-void output_board(Position *p);            // the diagram, move number, side, castling and en-passant square
-void nr_to_square(int sq);                 // "e3"; "??" off the files
+void output_board(Position *p);  // the diagram, move number, side, castling and en-passant square
+void nr_to_square(int sq);       // "e3"; "??" off the files
 
 // ---- logtext.cpp: move and board text for the log and the UCI answers -----------
-extern const char *const wert_figur2b[13]; // board-dump cells " . ", "[P]" ... "{p}"
-void ausgabe_file(Position p, FILE *f);    // board dump
-void translate_file(int sq, FILE *f);      // a square's text into f
-void promotion_file(int kind, FILE *f);    // lower-case promotion letter into f; flushes f
-void promotion2(int kind);                 // lower-case promotion letter on stdout; flushes
-char *translate2(int sq);                  // a square's text in a shared static buffer
+extern const char *const wert_figur2b[13];  // board-dump cells " . ", "[P]" ... "{p}"
+void ausgabe_file(Position p, FILE *f);     // board dump
+void translate_file(int sq, FILE *f);       // a square's text into f
+void promotion_file(int kind, FILE *f);     // lower-case promotion letter into f; flushes f
+void promotion2(int kind);                  // lower-case promotion letter on stdout; flushes
+char *translate2(int sq);                   // a square's text in a shared static buffer
 // The move as "bestmove" prints it ("e2e4", "e7e8q"; castling as the generator
 // encodes it, so king takes rook in Chess960) into out, NUL-terminated (6 bytes).
 void uci_move_text(Move m, char *out);

@@ -28,10 +28,14 @@ static char rank_char(int sq)
 static char promotion_char(int kind)
 {
     switch (kind) {
-    case 7: case 17: return 'q';
-    case 8: case 18: return 'r';
-    case 9: case 19: return 'b';
-    case 10: case 20: return 'n';
+    case 7:
+    case 17: return 'q';
+    case 8:
+    case 18: return 'r';
+    case 9:
+    case 19: return 'b';
+    case 10:
+    case 20: return 'n';
     default: return 0;
     }
 }
@@ -44,7 +48,9 @@ void ausgabe_file(Position p, FILE *f)
         for (int sq = first; sq < first + 8; sq++) {
             int c = p.squares[sq];
             // A sound board holds only -6..6 here; anything else must not index outside the table.
-            const char *cell = c >= 0 && c <= 6 ? wert_figur2b[c] : c >= -6 && c < 0 ? wert_figur2b[13 + c] : " ? ";
+            const char *cell = c >= 0 && c <= 6   ? wert_figur2b[c]
+                               : c >= -6 && c < 0 ? wert_figur2b[13 + c]
+                                                  : " ? ";
             fputs(cell, f);
         }
         if (rank > 1) fprintf(f, "\n\n%d   ", rank - 1);

@@ -115,9 +115,12 @@ void zugausgabe(Position *p, Move *list, int n)
 static int promotion_offset(char c)
 {
     switch (c) {
-    case 'R': case 'r': return 1;
-    case 'B': case 'b': return 2;
-    case 'N': case 'n': return 3;
+    case 'R':
+    case 'r': return 1;
+    case 'B':
+    case 'b': return 2;
+    case 'N':
+    case 'n': return 3;
     }
     return 0;
 }

@@ -4,8 +4,8 @@
 #include <string.h>
 #include "io/io.h"
 
-static MoveList san_list;      // the position's legal moves, for disambiguation and matching
-static MoveList san_replies;   // the replies after a move, for its check mark
+static MoveList san_list;     // the position's legal moves, for disambiguation and matching
+static MoveList san_replies;  // the replies after a move, for its check mark
 
 static const char PIECE_LETTERS[] = "  NBRQK";  // by piece kind, KNIGHT .. KING
 
@@ -67,7 +67,10 @@ int san_write(Position *p, Move m, char *out)
         if (twins > 0) {
             if (same_file == 0) *w++ = file_of(m.from);
             else if (same_rank == 0) *w++ = rank_of(m.from);
-            else { *w++ = file_of(m.from); *w++ = rank_of(m.from); }
+            else {
+                *w++ = file_of(m.from);
+                *w++ = rank_of(m.from);
+            }
         }
         if (p->squares[m.to] != EMPTY) *w++ = 'x';
         *w++ = file_of(m.to);
@@ -92,10 +95,14 @@ int san_write(Position *p, Move m, char *out)
 static int promotion_piece(char c)
 {
     switch (c) {
-    case 'Q': case 'q': return QUEEN;
-    case 'R': case 'r': return ROOK;
-    case 'B': case 'b': return BISHOP;
-    case 'N': case 'n': return KNIGHT;
+    case 'Q':
+    case 'q': return QUEEN;
+    case 'R':
+    case 'r': return ROOK;
+    case 'B':
+    case 'b': return BISHOP;
+    case 'N':
+    case 'n': return KNIGHT;
     }
     return 0;
 }
@@ -106,13 +113,13 @@ static int square_of(char f, char r) { return 10 * (10 - (r - '0')) + (f - 'a' +
 
 // What the text asks for; 0 in a field means "not given".
 struct MoveText {
-    int castling;    // 1 short, 2 long
-    int piece;       // PAWN .. KING, the moving piece
-    int from_file;   // 1..8
-    int from_rank;   // mailbox row 2..9
-    int to;          // target square
-    int promote;     // KNIGHT .. QUEEN
-    int squares;     // both squares given as coordinates
+    int castling;   // 1 short, 2 long
+    int piece;      // PAWN .. KING, the moving piece
+    int from_file;  // 1..8
+    int from_rank;  // mailbox row 2..9
+    int to;         // target square
+    int promote;    // KNIGHT .. QUEEN
+    int squares;    // both squares given as coordinates
 };
 
 // Coordinates in either case with an optional "-", "x" or ":" between the
@@ -153,7 +160,10 @@ static int parse_coordinates(const char *s, MoveText *t)
 static int parse_san(const char *s, MoveText *t)
 {
     memset(t, 0, sizeof *t);
-    if (!strcmp(s, "O-O") || !strcmp(s, "0-0") || !strcmp(s, "o-o")) { t->castling = 1; return 1; }
+    if (!strcmp(s, "O-O") || !strcmp(s, "0-0") || !strcmp(s, "o-o")) {
+        t->castling = 1;
+        return 1;
+    }
     if (!strcmp(s, "O-O-O") || !strcmp(s, "0-0-0") || !strcmp(s, "o-o-o") || !strcmp(s, "O--O") || !strcmp(s, "o--o")) {
         t->castling = 2;  // the last two as the console's own lines write long castling
         return 1;
@@ -162,17 +172,31 @@ static int parse_san(const char *s, MoveText *t)
     int i = 0;
     t->piece = PAWN;
     const char *letter = strchr("NBRQK", s[0]);
-    if (s[0] && letter) { t->piece = KNIGHT + (int)(letter - "NBRQK"); i = 1; }
+    if (s[0] && letter) {
+        t->piece = KNIGHT + (int)(letter - "NBRQK");
+        i = 1;
+    }
     // a promotion piece at the end, after the target's rank or after "="
     if (t->piece == PAWN && len - i >= 3 && promotion_piece(s[len - 1])) {
-        if (s[len - 2] == '=') { t->promote = promotion_piece(s[len - 1]); len -= 2; }
-        else if (is_rank(s[len - 2])) { t->promote = promotion_piece(s[len - 1]); len -= 1; }
+        if (s[len - 2] == '=') {
+            t->promote = promotion_piece(s[len - 1]);
+            len -= 2;
+        } else if (is_rank(s[len - 2])) {
+            t->promote = promotion_piece(s[len - 1]);
+            len -= 1;
+        }
     }
     if (len - i < 2 || !is_file(s[len - 2]) || !is_rank(s[len - 1])) return 0;
     t->to = square_of(s[len - 2], s[len - 1]);
     len -= 2;
-    if (i < len && is_file(s[i])) { t->from_file = s[i] - 'a' + 1; i++; }
-    if (i < len && is_rank(s[i])) { t->from_rank = 10 - (s[i] - '0'); i++; }
+    if (i < len && is_file(s[i])) {
+        t->from_file = s[i] - 'a' + 1;
+        i++;
+    }
+    if (i < len && is_rank(s[i])) {
+        t->from_rank = 10 - (s[i] - '0');
+        i++;
+    }
     if (i < len && (s[i] == 'x' || s[i] == ':' || s[i] == '-')) i++;
     return i == len;
 }

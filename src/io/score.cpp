@@ -4,21 +4,12 @@
 #include <stdlib.h>
 #include "io/io.h"
 
-int is_mate_score(int score)
-{
-    return score > MATE_BOUND || score < -MATE_BOUND;
-}
+int is_mate_score(int score) { return score > MATE_BOUND || score < -MATE_BOUND; }
 
-int mate_moves(int score)
-{
-    return (MATE - abs(score)) / 2 + 1;
-}
+int mate_moves(int score) { return (MATE - abs(score)) / 2 + 1; }
 
 // Being mated on the opponent's next move is "mate -1", not "mate -2".
-int mate_count(int score)
-{
-    return score > 0 ? mate_moves(score) : mate_moves(score) - 1;
-}
+int mate_count(int score) { return score > 0 ? mate_moves(score) : mate_moves(score) - 1; }
 
 char *score_text(int score, char *buf)
 {

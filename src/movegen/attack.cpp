@@ -15,16 +15,37 @@ Position p_test;
 // One ray, unrolled: the first non-empty square ends it (the border holds 7, and
 // seven steps reach the border from any playing square), and the ray attacks
 // when that square holds slider a or slider b.
-#define RAY(sq, s, d, a, b)                                                   \
-    do {                                                                      \
-        int c_;                                                               \
-        if ((c_ = sq[s + (d)]) != 0) { if (c_ == a || c_ == b) return 1; break; }     \
-        if ((c_ = sq[s + 2 * (d)]) != 0) { if (c_ == a || c_ == b) return 1; break; } \
-        if ((c_ = sq[s + 3 * (d)]) != 0) { if (c_ == a || c_ == b) return 1; break; } \
-        if ((c_ = sq[s + 4 * (d)]) != 0) { if (c_ == a || c_ == b) return 1; break; } \
-        if ((c_ = sq[s + 5 * (d)]) != 0) { if (c_ == a || c_ == b) return 1; break; } \
-        if ((c_ = sq[s + 6 * (d)]) != 0) { if (c_ == a || c_ == b) return 1; break; } \
-        if ((c_ = sq[s + 7 * (d)]) != 0) { if (c_ == a || c_ == b) return 1; break; } \
+#define RAY(sq, s, d, a, b)                                                                                       \
+    do {                                                                                                          \
+        int c_;                                                                                                   \
+        if ((c_ = sq[s + (d)]) != 0) {                                                                            \
+            if (c_ == a || c_ == b) return 1;                                                                     \
+            break;                                                                                                \
+        }                                                                                                         \
+        if ((c_ = sq[s + 2 * (d)]) != 0) {                                                                        \
+            if (c_ == a || c_ == b) return 1;                                                                     \
+            break;                                                                                                \
+        }                                                                                                         \
+        if ((c_ = sq[s + 3 * (d)]) != 0) {                                                                        \
+            if (c_ == a || c_ == b) return 1;                                                                     \
+            break;                                                                                                \
+        }                                                                                                         \
+        if ((c_ = sq[s + 4 * (d)]) != 0) {                                                                        \
+            if (c_ == a || c_ == b) return 1;                                                                     \
+            break;                                                                                                \
+        }                                                                                                         \
+        if ((c_ = sq[s + 5 * (d)]) != 0) {                                                                        \
+            if (c_ == a || c_ == b) return 1;                                                                     \
+            break;                                                                                                \
+        }                                                                                                         \
+        if ((c_ = sq[s + 6 * (d)]) != 0) {                                                                        \
+            if (c_ == a || c_ == b) return 1;                                                                     \
+            break;                                                                                                \
+        }                                                                                                         \
+        if ((c_ = sq[s + 7 * (d)]) != 0) {                                                                        \
+            if (c_ == a || c_ == b) return 1;                                                                     \
+            break;                                                                                                \
+        }                                                                                                         \
     } while (0)
 
 // The eight rays of the black attack test: a black bishop or queen on a
@@ -48,12 +69,12 @@ static inline int black_ray_attack(const int *sq, int s)
 int attack_w(Position *p, int s)
 {
     const int *sq = p->squares;
-    if (sq[s - 12] == -2 || sq[s - 19] == -2 || sq[s - 21] == -2 || sq[s - 8] == -2 ||
-        sq[s + 12] == -2 || sq[s + 19] == -2 || sq[s + 21] == -2 || sq[s + 8] == -2)
+    if (sq[s - 12] == -2 || sq[s - 19] == -2 || sq[s - 21] == -2 || sq[s - 8] == -2 || sq[s + 12] == -2 ||
+        sq[s + 19] == -2 || sq[s + 21] == -2 || sq[s + 8] == -2)
         return 1;
     if (sq[s - 9] == -1 || sq[s - 11] == -1) return 1;
-    if (sq[s + 1] == -6 || sq[s - 1] == -6 || sq[s + 10] == -6 || sq[s - 10] == -6 ||
-        sq[s + 9] == -6 || sq[s - 9] == -6 || sq[s + 11] == -6 || sq[s - 11] == -6)
+    if (sq[s + 1] == -6 || sq[s - 1] == -6 || sq[s + 10] == -6 || sq[s - 10] == -6 || sq[s + 9] == -6 ||
+        sq[s - 9] == -6 || sq[s + 11] == -6 || sq[s - 11] == -6)
         return 1;
     return black_ray_attack(sq, s);
 }
@@ -62,12 +83,12 @@ int attack_w(Position *p, int s)
 int attack_b(Position *p, int s)
 {
     const int *sq = p->squares;
-    if (sq[s - 12] == 2 || sq[s - 19] == 2 || sq[s - 21] == 2 || sq[s - 8] == 2 ||
-        sq[s + 12] == 2 || sq[s + 19] == 2 || sq[s + 21] == 2 || sq[s + 8] == 2)
+    if (sq[s - 12] == 2 || sq[s - 19] == 2 || sq[s - 21] == 2 || sq[s - 8] == 2 || sq[s + 12] == 2 ||
+        sq[s + 19] == 2 || sq[s + 21] == 2 || sq[s + 8] == 2)
         return 1;
     if (sq[s + 9] == 1 || sq[s + 11] == 1) return 1;
-    if (sq[s + 1] == 6 || sq[s - 1] == 6 || sq[s + 10] == 6 || sq[s - 10] == 6 ||
-        sq[s + 9] == 6 || sq[s - 9] == 6 || sq[s + 11] == 6 || sq[s - 11] == 6)
+    if (sq[s + 1] == 6 || sq[s - 1] == 6 || sq[s + 10] == 6 || sq[s - 10] == 6 || sq[s + 9] == 6 ||
+        sq[s - 9] == 6 || sq[s + 11] == 6 || sq[s - 11] == 6)
         return 1;
     RAY(sq, s, 11, 3, 5);
     RAY(sq, s, 9, 3, 5);
@@ -80,15 +101,9 @@ int attack_b(Position *p, int s)
     return 0;
 }
 
-int imschach(Position *p)
-{
-    return p->color == 1 ? attack_w(p, p->wking) : attack_b(p, p->bking);
-}
+int imschach(Position *p) { return p->color == 1 ? attack_w(p, p->wking) : attack_b(p, p->bking); }
 
-int direct(int a, int b)
-{
-    return direction[a * 99 + b];
-}
+int direct(int a, int b) { return direction[a * 99 + b]; }
 
 int attack2(int a, int b)
 {
@@ -133,15 +148,16 @@ static inline int piece_attacks(const int *sq, int s, int k)
     const int c = sq[s];
     const int diff = k - s;
     switch (c < 0 ? -c : c) {
-    case 1:
-        return c > 0 ? (diff == -9 || diff == -11) : (diff == 9 || diff == 11);
+    case 1: return c > 0 ? (diff == -9 || diff == -11) : (diff == 9 || diff == 11);
     case 2:
-        return diff == 8 || diff == -8 || diff == 12 || diff == -12 || diff == 19 || diff == -19 ||
-               diff == 21 || diff == -21;
+        return diff == 8 || diff == -8 || diff == 12 || diff == -12 || diff == 19 || diff == -19 || diff == 21 ||
+               diff == -21;
     case 6:
-        return diff == 1 || diff == -1 || diff == 9 || diff == -9 || diff == 10 || diff == -10 ||
-               diff == 11 || diff == -11;
-    case 3: case 4: case 5: {
+        return diff == 1 || diff == -1 || diff == 9 || diff == -9 || diff == 10 || diff == -10 || diff == 11 ||
+               diff == -11;
+    case 3:
+    case 4:
+    case 5: {
         if (direction[s * 99 + k] == 0) return 0;
         const int d = ray_step[s * 99 + k];
         const bool diagonal = d == 9 || d == -9 || d == 11 || d == -11;

@@ -19,8 +19,7 @@ template <int C, int D> static inline int slide_capture(const int *sq, Move *lis
     return n;
 }
 
-template <int C>
-static int captures(Position *p, Move *list)
+template <int C> static int captures(Position *p, Move *list)
 {
     const int *sq = p->squares;
     const int K = C == 1 ? p->wking : p->bking;
@@ -48,10 +47,8 @@ static int captures(Position *p, Move *list)
             } else {
                 for (int k = 0; k < 2; k++) {
                     const int t = s + up + (k == 0 ? C : -C);
-                    if (is_enemy<C>(sq[t]))
-                        put(&list[n++], s, t, sq[t], 0);
-                    else if (t == ep)
-                        put(&list[n++], s, t, -C, 6);
+                    if (is_enemy<C>(sq[t])) put(&list[n++], s, t, sq[t], 0);
+                    else if (t == ep) put(&list[n++], s, t, -C, 6);
                 }
             }
             continue;

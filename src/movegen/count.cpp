@@ -21,8 +21,7 @@ template <int C> static inline int probe_king(Position *p, int a, int b)
 
 // Is the mover's king on K in check by a knight, a pawn or the enemy king?
 // scan_enemy answers for the sliders.
-template <int C>
-static inline int checked_by_others(const Position *p, int K)
+template <int C> static inline int checked_by_others(const Position *p, int K)
 {
     const int *sq = p->squares;
     const int knight = -2 * C;
@@ -37,7 +36,10 @@ static inline int checked_by_others(const Position *p, int K)
 template <int C> static inline int ray_count(const int *sq, int s, int d)
 {
     int t = s + d, n = 0;
-    while (sq[t] == 0) { n++; t += d; }
+    while (sq[t] == 0) {
+        n++;
+        t += d;
+    }
     return n + is_enemy<C>(sq[t]);
 }
 template <int C, int D> static inline int ray_count(const int *sq, int s)
@@ -79,11 +81,9 @@ template <int C> static inline int count_free(const int *sq, int s, int piece)
                empty_or_enemy<C>(sq[s - 8]) + empty_or_enemy<C>(sq[s + 12]) + empty_or_enemy<C>(sq[s - 12]) +
                empty_or_enemy<C>(sq[s + 21]) + empty_or_enemy<C>(sq[s - 21]);
     case 3:
-        return ray_count<C, 9>(sq, s) + ray_count<C, -9>(sq, s) + ray_count<C, 11>(sq, s) +
-               ray_count<C, -11>(sq, s);
+        return ray_count<C, 9>(sq, s) + ray_count<C, -9>(sq, s) + ray_count<C, 11>(sq, s) + ray_count<C, -11>(sq, s);
     case 4:
-        return ray_count<C, 1>(sq, s) + ray_count<C, -1>(sq, s) + ray_count<C, 10>(sq, s) +
-               ray_count<C, -10>(sq, s);
+        return ray_count<C, 1>(sq, s) + ray_count<C, -1>(sq, s) + ray_count<C, 10>(sq, s) + ray_count<C, -10>(sq, s);
     case 5:
         return ray_count<C, 1>(sq, s) + ray_count<C, -1>(sq, s) + ray_count<C, 10>(sq, s) +
                ray_count<C, -10>(sq, s) + ray_count<C, 9>(sq, s) + ray_count<C, -9>(sq, s) +
@@ -116,12 +116,9 @@ template <int C> static inline int count_pinned(const int *sq, int K, int s, int
         }
         return n;
     }
-    case 3:
-        return diagonal ? ray_count<C>(sq, s, pin) + ray_count<C>(sq, s, -pin) : 0;
-    case 4:
-        return diagonal ? 0 : ray_count<C>(sq, s, pin) + ray_count<C>(sq, s, -pin);
-    case 5:
-        return ray_count<C>(sq, s, pin) + ray_count<C>(sq, s, -pin);
+    case 3: return diagonal ? ray_count<C>(sq, s, pin) + ray_count<C>(sq, s, -pin) : 0;
+    case 4: return diagonal ? 0 : ray_count<C>(sq, s, pin) + ray_count<C>(sq, s, -pin);
+    case 5: return ray_count<C>(sq, s, pin) + ray_count<C>(sq, s, -pin);
     }
     return 0;  // a pinned knight never stays on its line
 }
@@ -167,8 +164,7 @@ template <int C> static inline int count_probed(Position *p, int s, int piece)
     return n;
 }
 
-template <int C>
-static int count(Position *p)
+template <int C> static int count(Position *p)
 {
     int *sq = p->squares;
     const int K = C == 1 ? p->wking : p->bking;
@@ -244,7 +240,4 @@ static int count(Position *p)
     return n;
 }
 
-int count_legal_moves(Position *p)
-{
-    return p->color == 1 ? count<1>(p) : count<-1>(p);
-}
+int count_legal_moves(Position *p) { return p->color == 1 ? count<1>(p) : count<-1>(p); }

@@ -10,15 +10,11 @@ static const uint64_t *const key_row[13] = {
     hashkeys[1][0], hashkeys[1][1], hashkeys[1][2], hashkeys[1][3], hashkeys[1][4], hashkeys[1][5],
 };
 
-static inline uint64_t key(int c, int s)
-{
-    return key_row[c + 6][s];
-}
+static inline uint64_t key(int c, int s) { return key_row[c + 6][s]; }
 
 static inline int pack_flags(const Position *p)
 {
-    return p->moved_K | p->moved_k << 1 | p->moved_RL << 2 | p->moved_RR << 3 | p->moved_rL << 4 |
-           p->moved_rR << 5;
+    return p->moved_K | p->moved_k << 1 | p->moved_RL << 2 | p->moved_RR << 3 | p->moved_rL << 4 | p->moved_rR << 5;
 }
 
 // A side loses a castling wing as soon as a move starts from or lands on the
@@ -28,12 +24,24 @@ static inline int take_rook_rights(Position *p, int a, int b, int white_moves)
 {
     int wcode = 0, bcode = 0;
     if (p->moved_K == 0) {
-        if (p->moved_RR == 0 && (a == rooks[0] || b == rooks[0])) { p->moved_RR = 1; wcode = -3; }
-        if (p->moved_RL == 0 && (a == rooks[1] || b == rooks[1])) { p->moved_RL = 1; wcode = -2; }
+        if (p->moved_RR == 0 && (a == rooks[0] || b == rooks[0])) {
+            p->moved_RR = 1;
+            wcode = -3;
+        }
+        if (p->moved_RL == 0 && (a == rooks[1] || b == rooks[1])) {
+            p->moved_RL = 1;
+            wcode = -2;
+        }
     }
     if (p->moved_k == 0) {
-        if (p->moved_rR == 0 && (a == rooks[2] || b == rooks[2])) { p->moved_rR = 1; bcode = -6; }
-        if (p->moved_rL == 0 && (a == rooks[3] || b == rooks[3])) { p->moved_rL = 1; bcode = -5; }
+        if (p->moved_rR == 0 && (a == rooks[2] || b == rooks[2])) {
+            p->moved_rR = 1;
+            bcode = -6;
+        }
+        if (p->moved_rL == 0 && (a == rooks[3] || b == rooks[3])) {
+            p->moved_rL = 1;
+            bcode = -5;
+        }
     }
     if (white_moves) return wcode ? wcode : bcode;
     return bcode ? bcode : wcode;
@@ -64,10 +72,8 @@ void domove(Move m, Position *p)
     p->piece_count[x + 5]--;
 
     // material, fifty counter, en-passant square
-    if (P > 0)
-        p->material += square_value[P + 7][b] - square_value[P + 7][a];
-    else
-        p->material -= square_value[P + 7][b] - square_value[P + 7][a];
+    if (P > 0) p->material += square_value[P + 7][b] - square_value[P + 7][a];
+    else p->material -= square_value[P + 7][b] - square_value[P + 7][a];
     if (T != 0 && (k < 2 || k > 6)) p->material -= value_piece[T + 7];
     p->fifty++;
     if ((T != 0 && (k < 2 || k > 5)) || P == 1 || P == -1) p->fifty = 0;
@@ -76,8 +82,8 @@ void domove(Move m, Position *p)
 
     // castling rights
     if ((p->moved_K & p->moved_k) == 0 &&
-        (P == 6 || P == -6 || a == rooks[0] || a == rooks[1] || a == rooks[2] || a == rooks[3] ||
-         b == rooks[0] || b == rooks[1] || b == rooks[2] || b == rooks[3])) {
+        (P == 6 || P == -6 || a == rooks[0] || a == rooks[1] || a == rooks[2] || a == rooks[3] || b == rooks[0] ||
+         b == rooks[1] || b == rooks[2] || b == rooks[3])) {
         const int before = pack_flags(p);
         if (P == 6 && p->moved_K == 0) {
             p->moved_K = 1;

@@ -15,10 +15,7 @@ struct Evasion {
     unsigned char answers[120];
 };
 
-static inline bool evades(const Evasion *ev, int b)
-{
-    return ev->answers[b] != 0;
-}
+static inline bool evades(const Evasion *ev, int b) { return ev->answers[b] != 0; }
 
 // C is the side to move (1 white, -1 black); everything below is written once
 // for both sides, with the board seen from the mover.
@@ -47,25 +44,29 @@ static inline bool legal_pawn(Position *p, int mode, int pin, const Evasion *ev,
     return !probe_pawn<C>(p, a, b);
 }
 
-
-
-
-
 // What the other pieces must do against the check on K; false when their
 // moves must be tried on the board instead (a check by the enemy king, which
 // no legal play reaches, or no checker found).
-template <int C>
-static inline bool find_evasion(const Position *p, const Sliders *s, int K, Evasion *ev)
+template <int C> static inline bool find_evasion(const Position *p, const Sliders *s, int K, Evasion *ev)
 {
     const int *sq = p->squares;
     int checkers = 0, square = 0, step = 0;
     if (leaps(C == 1 ? p->bking : p->wking, K, 1)) return false;
     const int pawn = -C;
     const int left = C == 1 ? K - 11 : K + 9, right = C == 1 ? K - 9 : K + 11;
-    if (sq[left] == pawn) { checkers++; square = left; }
-    if (sq[right] == pawn) { checkers++; square = right; }
+    if (sq[left] == pawn) {
+        checkers++;
+        square = left;
+    }
+    if (sq[right] == pawn) {
+        checkers++;
+        square = right;
+    }
     for (int i = 0; i < s->knights; i++)
-        if (leaps(s->knight[i], K, 2)) { checkers++; square = s->knight[i]; }
+        if (leaps(s->knight[i], K, 2)) {
+            checkers++;
+            square = s->knight[i];
+        }
     for (int i = 0; i < s->n; i++) {
         const int e = s->square[i];
         if (!(line_kind[K * 99 + e] & s->lines[i])) continue;
@@ -119,8 +120,8 @@ static __attribute__((noinline)) bool piece_move_exposes(Position *p, const Slid
 // Slider moves along one direction: the empty squares nearest first, then a
 // capture of the enemy piece that ends the ray.
 template <int C>
-static inline int slide(Position *p, const Sliders *sl, const Evasion *ev, int K, Move *list, int n, int mode, int pin,
-                        int s, int d)
+static inline int slide(Position *p, const Sliders *sl, const Evasion *ev, int K, Move *list, int n, int mode,
+                        int pin, int s, int d)
 {
     const int *sq = p->squares;
     if (mode == PINNED && d != pin && d != -pin) return n;
@@ -141,8 +142,8 @@ static inline int slide(Position *p, const Sliders *sl, const Evasion *ev, int K
 // The same along a fixed step D: a free piece finds the end of its ray first
 // and then writes the moves up to it.
 template <int C, int D>
-static inline int slide(Position *p, const Sliders *sl, const Evasion *ev, int K, Move *list, int n, int mode, int pin,
-                        int s)
+static inline int slide(Position *p, const Sliders *sl, const Evasion *ev, int K, Move *list, int n, int mode,
+                        int pin, int s)
 {
     if (mode != FREE) return slide<C>(p, sl, ev, K, list, n, mode, pin, s, D);
     int c;
@@ -152,8 +153,7 @@ static inline int slide(Position *p, const Sliders *sl, const Evasion *ev, int K
     return n;
 }
 
-template <int C>
-static int generate(Position *p, Move *list, int known_check)
+template <int C> static int generate(Position *p, Move *list, int known_check)
 {
     int *sq = p->squares;
     const int K = C == 1 ? p->wking : p->bking;
@@ -189,10 +189,8 @@ static int generate(Position *p, Move *list, int known_check)
         if (s == 0) continue;
         int mode = FREE, pin = 0;
         if (pins) pin = pin_of(s, pins, pinned, step);
-        if (incheck)
-            mode = pin ? PROBE : in_check_mode;
-        else if (pin)
-            mode = PINNED;
+        if (incheck) mode = pin ? PROBE : in_check_mode;
+        else if (pin) mode = PINNED;
 
         const int piece = sq[s] * C;
         if (piece == 1) {  // most slots hold pawns: tested before the dispatch
@@ -235,8 +233,8 @@ static int generate(Position *p, Move *list, int known_check)
             for (int i = 0; i < 8; i++) {
                 const int t = s + mv_s[i];
                 const int c = sq[t];
-                if (empty_or_enemy<C>(c) && (mode == FREE || (mode == EVADE ? evades(&ev, t)
-                                                                        : !piece_move_exposes<C>(p, &sliders, K, s, t))))
+                if (empty_or_enemy<C>(c) &&
+                    (mode == FREE || (mode == EVADE ? evades(&ev, t) : !piece_move_exposes<C>(p, &sliders, K, s, t))))
                     list[n++] = make_move(s, t, c, 0);
             }
             break;

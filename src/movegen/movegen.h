@@ -7,10 +7,10 @@
 // kind: 0 ordinary, 2/3 white short/long castling, 4/5 black short/long,
 // 6 en passant, 7..10 white promotion to Q R B N, 17..20 black promotion to q r b n.
 struct Move {
-    int16_t from;       // origin square
-    int16_t to;         // target square (the castling rook's square for Chess960 castling)
-    int16_t captured;   // code of the captured piece (the pawn for en passant), 0 for none
-    int16_t value;      // ordering score, written by the raters
+    int16_t from;      // origin square
+    int16_t to;        // target square (the castling rook's square for Chess960 castling)
+    int16_t captured;  // code of the captured piece (the pawn for en passant), 0 for none
+    int16_t value;     // ordering score, written by the raters
     int16_t kind;
 };
 static_assert(sizeof(Move) == 10, "Move is five 16-bit fields");
@@ -70,8 +70,8 @@ int direct(int a, int b);                 // direction entry of (a, b)
 // before the move, as in every position reached by legal moves from a legal
 // one; castling is tested on the whole board.
 int gives_check(Position *p, const Move *m);
-int attack2(int a, int b);                // used only while building direction
-void init_d_table();                      // builds direction once at start-up
+int attack2(int a, int b);  // used only while building direction
+void init_d_table();        // builds direction once at start-up
 
 // ---- legal.cpp: probes (nonzero = the move leaves the mover's king attacked) ----
 int t_mv_p_w(Position *p, int a, int b);  // knight, bishop, rook, queen move of white
@@ -87,17 +87,17 @@ int t_mv_RB_s(Position *p);
 int t_mv_RB_l(Position *p);
 
 // ---- generate.cpp ----------------------------------------------------------------
-int makemovelist(Position *p, Move *list);        // legal moves in the fixed order; returns count
+int makemovelist(Position *p, Move *list);  // legal moves in the fixed order; returns count
 // The same, told whether the side to move is in check: 1 or 0, or -1 to test it.
 int makemovelist_known(Position *p, Move *list, int in_check);
 // ---- captures.cpp ----------------------------------------------------------------
 int makepseudocaptures(Position *p, Move *list);  // captures, en passant, queen promotions; not legality-tested
 // ---- count.cpp --------------------------------------------------------------------
-int count_legal_moves(Position *p);               // same count as makemovelist, no list written
+int count_legal_moves(Position *p);  // same count as makemovelist, no list written
 
 // ---- domove.cpp ---------------------------------------------------------------------
-void domove(Move m, Position *p);   // plays a generated move; trusts it
-void undomove(Position *p);         // takes back entry stack_ply
+void domove(Move m, Position *p);  // plays a generated move; trusts it
+void undomove(Position *p);        // takes back entry stack_ply
 
 // ---- fencheck.cpp ---------------------------------------------------------------------
 // The front ends' check before loading outside FEN text: NULL when the text fits

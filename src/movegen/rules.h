@@ -53,8 +53,7 @@ static inline int first_piece(const int *sq, int K, int d)
 // and x is the first piece from the king on that line: when x is the mover's
 // and the next piece is e, x is pinned. Appends it and its step from the king;
 // returns the new count.
-template <int C>
-static inline int pin_along(const int *sq, int x, int e, int d, int n, int *pinned, int *step)
+template <int C> static inline int pin_along(const int *sq, int x, int e, int d, int n, int *pinned, int *step)
 {
     if (x == e || sq[x] * C < 0) return n;
     if (first_piece(sq, x, d) != e) return n;
@@ -99,7 +98,8 @@ struct Sliders {
 };
 
 // Lines a slider of each code (seen as positive) moves on.
-static const unsigned char slider_lines[8] = {0, 0, 0, LINE_DIAGONAL, LINE_STRAIGHT, LINE_DIAGONAL | LINE_STRAIGHT, 0, 0};
+static const unsigned char slider_lines[8] = {0, 0, 0, LINE_DIAGONAL, LINE_STRAIGHT, LINE_DIAGONAL | LINE_STRAIGHT,
+                                              0, 0};
 
 // One look at the enemy pieces by slot: the mover's pieces pinned against its
 // king K, whether a slider checks K (the return value; knights, pawns and the
@@ -134,10 +134,8 @@ static inline int scan_enemy(const Position *p, int K, Sliders *s, int *pinned, 
         if (!(line_kind[K * 99 + e] & lines)) continue;
         const int d = ray_step[K * 99 + e];
         const int x = first_piece(sq, K, d);
-        if (x == e)
-            checked = 1;
-        else
-            n = pin_along<C>(sq, x, e, d, n, pinned, step);
+        if (x == e) checked = 1;
+        else n = pin_along<C>(sq, x, e, d, n, pinned, step);
     }
     *pins = n;
     return checked;
@@ -146,8 +144,7 @@ static inline int scan_enemy(const Position *p, int K, Sliders *s, int *pinned, 
 // Would the mover's king, lifted from K and standing on t, be attacked? The
 // same answer as the king move probe (or, with t = K, the attack test on the
 // king), read from the board as it stands; a piece taken on t attacks nothing.
-template <int C>
-static inline bool king_square_attacked(const Position *p, const Sliders *s, int K, int t)
+template <int C> static inline bool king_square_attacked(const Position *p, const Sliders *s, int K, int t)
 {
     const int *sq = p->squares;
     const int pawn = -C;

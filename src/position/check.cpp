@@ -4,10 +4,7 @@
 #include <stddef.h>
 #include "position/position.h"
 
-static bool on_back_rank(int sq, int white)
-{
-    return white ? sq >= 91 && sq <= 98 : sq >= 21 && sq <= 28;
-}
+static bool on_back_rank(int sq, int white) { return white ? sq >= 91 && sq <= 98 : sq >= 21 && sq <= 28; }
 
 const char *position_fault(const Position *p)
 {
@@ -38,8 +35,10 @@ const char *position_fault(const Position *p)
     for (int i = 0; i < 11; i++)
         if (i != 5 && count[i] != p->piece_count[i]) return "piece_count differs from the board";
     if (kings_seen[0] != 1 || kings_seen[1] != 1) return "not one king each";
-    if (p->wking < 21 || p->wking > 98 || p->squares[p->wking] != KING) return "wking is not the white king's square";
-    if (p->bking < 21 || p->bking > 98 || p->squares[p->bking] != -KING) return "bking is not the black king's square";
+    if (p->wking < 21 || p->wking > 98 || p->squares[p->wking] != KING)
+        return "wking is not the white king's square";
+    if (p->bking < 21 || p->bking > 98 || p->squares[p->bking] != -KING)
+        return "bking is not the black king's square";
     if (p->color != 1 && p->color != -1) return "side to move neither 1 nor -1";
     const int ep = p->ep_field;
     if (ep != 0 && !(ep >= 41 && ep <= 48) && !(ep >= 71 && ep <= 78)) return "ep_field off ranks 3 and 6";

@@ -34,12 +34,22 @@ static void castle_with(Position *p, int sq, int white, int is_long)
 {
     if (white) {
         p->moved_K = 0;
-        if (is_long) { rooks[0] = sq; p->moved_RR = 0; }
-        else { rooks[1] = sq; p->moved_RL = 0; }
+        if (is_long) {
+            rooks[0] = sq;
+            p->moved_RR = 0;
+        } else {
+            rooks[1] = sq;
+            p->moved_RL = 0;
+        }
     } else {
         p->moved_k = 0;
-        if (is_long) { rooks[2] = sq; p->moved_rR = 0; }
-        else { rooks[3] = sq; p->moved_rL = 0; }
+        if (is_long) {
+            rooks[2] = sq;
+            p->moved_rR = 0;
+        } else {
+            rooks[3] = sq;
+            p->moved_rL = 0;
+        }
     }
 }
 
@@ -50,9 +60,9 @@ static void chess960_letter(Position *p, int file, int white)
     int king = white ? p->wking : p->bking;
     int base = white ? 90 : 20;
     int is_long;
-    if (file >= 7) is_long = 0;              // g, h: always short
-    else if (file <= 2) is_long = 1;         // a, b: always long
-    else is_long = king > base + file - 1;   // c..f: long when the king stands beyond the letter's square
+    if (file >= 7) is_long = 0;             // g, h: always short
+    else if (file <= 2) is_long = 1;        // a, b: always long
+    else is_long = king > base + file - 1;  // c..f: long when the king stands beyond the letter's square
     castle_with(p, base + file, white, is_long);
 }
 
@@ -66,10 +76,16 @@ static void outermost_rook(Position *p, int white, int is_long)
     if (king <= base || king > base + 8) return;
     if (is_long) {
         for (int sq = base + 1; sq < king; sq++)
-            if (p->squares[sq] == rook) { castle_with(p, sq, white, 1); return; }
+            if (p->squares[sq] == rook) {
+                castle_with(p, sq, white, 1);
+                return;
+            }
     } else {
         for (int sq = base + 8; sq > king; sq--)
-            if (p->squares[sq] == rook) { castle_with(p, sq, white, 0); return; }
+            if (p->squares[sq] == rook) {
+                castle_with(p, sq, white, 0);
+                return;
+            }
     }
 }
 
@@ -100,7 +116,10 @@ int fenread(Position *p, const char *text)
     memset(p->piece_count, 0, sizeof p->piece_count);
     memset(p->slot, 0, sizeof p->slot);
     memset(p->piece_list, 0, sizeof p->piece_list);
-    rooks[0] = 91; rooks[1] = 98; rooks[2] = 21; rooks[3] = 28;
+    rooks[0] = 91;
+    rooks[1] = 98;
+    rooks[2] = 21;
+    rooks[3] = 28;
     p->moved_K = p->moved_k = p->moved_RL = p->moved_RR = p->moved_rL = p->moved_rR = 1;
     p->ep_field = 0;
     p->halfmove_nr = 1;
@@ -162,27 +181,70 @@ int fenread(Position *p, const char *text)
 
     // 4. side to move
     while (*s == ' ') s++;
-    if (*s == 'w') { p->color = 1; s++; }
-    else if (*s == 'b') { p->color = -1; s++; }
+    if (*s == 'w') {
+        p->color = 1;
+        s++;
+    } else if (*s == 'b') {
+        p->color = -1;
+        s++;
+    }
 
     // 5. castling, the letters K Q k q in this order. In standard chess they
     // name the rooks on the corner squares; in Chess960 (X-FEN) the outermost
     // rook on that side, found once the board is in place.
     while (*s == ' ') s++;
     int xfen[4] = {0, 0, 0, 0};  // K, Q, k, q seen in Chess960 mode
-    if (*s == 'K') { if (UCI_Chess960 == 1) xfen[0] = 1; else { p->moved_K = 0; p->moved_RL = 0; rooks[1] = 98; } s++; }
-    if (*s == 'Q') { if (UCI_Chess960 == 1) xfen[1] = 1; else { p->moved_K = 0; p->moved_RR = 0; rooks[0] = 91; } s++; }
-    if (*s == 'k') { if (UCI_Chess960 == 1) xfen[2] = 1; else { p->moved_k = 0; p->moved_rL = 0; rooks[3] = 28; } s++; }
-    if (*s == 'q') { if (UCI_Chess960 == 1) xfen[3] = 1; else { p->moved_k = 0; p->moved_rR = 0; rooks[2] = 21; } s++; }
+    if (*s == 'K') {
+        if (UCI_Chess960 == 1) xfen[0] = 1;
+        else {
+            p->moved_K = 0;
+            p->moved_RL = 0;
+            rooks[1] = 98;
+        }
+        s++;
+    }
+    if (*s == 'Q') {
+        if (UCI_Chess960 == 1) xfen[1] = 1;
+        else {
+            p->moved_K = 0;
+            p->moved_RR = 0;
+            rooks[0] = 91;
+        }
+        s++;
+    }
+    if (*s == 'k') {
+        if (UCI_Chess960 == 1) xfen[2] = 1;
+        else {
+            p->moved_k = 0;
+            p->moved_rL = 0;
+            rooks[3] = 28;
+        }
+        s++;
+    }
+    if (*s == 'q') {
+        if (UCI_Chess960 == 1) xfen[3] = 1;
+        else {
+            p->moved_k = 0;
+            p->moved_rR = 0;
+            rooks[2] = 21;
+        }
+        s++;
+    }
 
     // 6. castling, Chess960 file letters (Shredder form)
     int file_letters[2][9] = {};  // [white][file] named by a file letter
     if (UCI_Chess960 == 1) {
         rooks[0] = rooks[1] = rooks[2] = rooks[3] = 0;
         for (int file = 8; file >= 1; file--)
-            if (*s == 'A' + file - 1) { file_letters[1][file] = 1; s++; }
+            if (*s == 'A' + file - 1) {
+                file_letters[1][file] = 1;
+                s++;
+            }
         for (int file = 8; file >= 1; file--)
-            if (*s == 'a' + file - 1) { file_letters[0][file] = 1; s++; }
+            if (*s == 'a' + file - 1) {
+                file_letters[0][file] = 1;
+                s++;
+            }
     }
 
     // 7. en passant
@@ -242,10 +304,19 @@ int fenread(Position *p, const char *text)
     for (int sq = 21; sq <= 98; sq++) {
         int c = p->squares[sq];
         int *next = NULL, limit = 0;
-        if (c == 1) { next = &next_wp; limit = SLOT_WHITE_PIECES; }
-        else if (c >= 2 && c <= 5) { next = &next_w; limit = SLOT_BLACK_PAWNS; }
-        else if (c == -1) { next = &next_bp; limit = SLOT_BLACK_PIECES; }
-        else if (c >= -5 && c <= -2) { next = &next_b; limit = SLOT_LAST + 1; }
+        if (c == 1) {
+            next = &next_wp;
+            limit = SLOT_WHITE_PIECES;
+        } else if (c >= 2 && c <= 5) {
+            next = &next_w;
+            limit = SLOT_BLACK_PAWNS;
+        } else if (c == -1) {
+            next = &next_bp;
+            limit = SLOT_BLACK_PIECES;
+        } else if (c >= -5 && c <= -2) {
+            next = &next_b;
+            limit = SLOT_LAST + 1;
+        }
         if (next && *next < limit) {
             p->piece_list[*next] = sq;
             p->slot[sq] = *next;
@@ -279,8 +350,14 @@ char *fenwrite(Position *p, char *buf)
         int empty = 0;
         for (int col = 1; col <= 8; col++) {
             int c = p->squares[row * 10 + col];
-            if (c == 0 || c < -6 || c > 6) { empty++; continue; }
-            if (empty) { *w++ = (char)('0' + empty); empty = 0; }
+            if (c == 0 || c < -6 || c > 6) {
+                empty++;
+                continue;
+            }
+            if (empty) {
+                *w++ = (char)('0' + empty);
+                empty = 0;
+            }
             *w++ = pieces[c + 6];
         }
         if (empty) *w++ = (char)('0' + empty);

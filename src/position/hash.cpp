@@ -21,10 +21,8 @@ void init_hash()
 {
     for (int side = 0; side < 2; side++)
         for (int piece = 0; piece < 6; piece++)
-            for (int sq = 0; sq < 120; sq++)
-                hashkeys[side][piece][sq] = U64Rand();
-    for (int sq = 0; sq < 120; sq++)
-        ephashkey[sq] = U64Rand();
+            for (int sq = 0; sq < 120; sq++) hashkeys[side][piece][sq] = U64Rand();
+    for (int sq = 0; sq < 120; sq++) ephashkey[sq] = U64Rand();
     hash_side = U64Rand();
 }
 

@@ -31,8 +31,12 @@ int null_moves = 0;
 // Every global above back to its start-up value, for a fresh start within one process.
 void reset_position_globals()
 {
-    rooks[0] = 91; rooks[1] = 98; rooks[2] = 21; rooks[3] = 28;
-    kings[0] = 95; kings[1] = 25;
+    rooks[0] = 91;
+    rooks[1] = 98;
+    rooks[2] = 21;
+    rooks[3] = 28;
+    kings[0] = 95;
+    kings[1] = 25;
     UCI_Chess960 = 0;
     ply = 0;
     hash_hit = 0;

@@ -144,10 +144,7 @@ void set_default_piece_values()
 
 // Rank 8 becomes rank 1 and the file stays: e7 (35) <-> e2 (85), g8 (27) <-> g1 (97).
 // Border squares map onto border squares, so every table entry stays in range.
-int reflect_square(int s)
-{
-    return 110 - 10 * (s / 10) + s % 10;
-}
+int reflect_square(int s) { return 110 - 10 * (s / 10) + s % 10; }
 
 // Rows by code + 7: black pieces in rows 1..6, nothing/empty/border in 0, 7, 14.
 static void fill_derived(int (*t)[120])

@@ -89,10 +89,8 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
                 mate_killer2[depth] = mate_killer1[depth];
                 mate_killer1[depth] = m;
             }
-            if (i == n - 1)
-                beta_one++;
-            else
-                beta_not_one++;
+            if (i == n - 1) beta_one++;
+            else beta_not_one++;
             return beta;
         }
         if (v > alpha) {

@@ -156,15 +156,9 @@ void wait_while_pondering()
     }
 }
 
-int bioskey()
-{
-    return input_has_data();
-}
+int bioskey() { return input_has_data(); }
 
-int check_input()
-{
-    return poll_one_line(get_ms());
-}
+int check_input() { return poll_one_line(get_ms()); }
 
 void start_clock(uint64_t budget_ms)
 {

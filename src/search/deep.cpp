@@ -23,17 +23,17 @@ enum {
     RANK_UNDERPROMOTION = -(1 << 23),
 };
 
-static const int piece_worth[7] = {0, 100, 300, 325, 500, 900, 20000};   // by code without sign
+static const int piece_worth[7] = {0, 100, 300, 325, 500, 900, 20000};  // by code without sign
 
-static int history[2][120][120];       // [white to move][from][to]
+static int history[2][120][120];  // [white to move][from][to]
 static Move killers[MAX_PLY + 1][2];
-static int rank_of[MAX_PLY][256];      // ordering ranks of list_test / list_qs entries
-static int eval_at[MAX_PLY + 1];       // static evaluation of the node at each ply
+static int rank_of[MAX_PLY][256];  // ordering ranks of list_test / list_qs entries
+static int eval_at[MAX_PLY + 1];   // static evaluation of the node at each ply
 static unsigned char reduction[64][64];
-static int iterations_done;            // completed iterations of this search
+static int iterations_done;  // completed iterations of this search
 static MoveList root_moves;
 static int root_count;
-static int checks_by_move;             // 1 below a root whose side not to move is safe: checks read from the move
+static int checks_by_move;  // 1 below a root whose side not to move is safe: checks read from the move
 
 // Every global above back to its start-up value (the reduction table is a
 // function of its indices and stays once built).
@@ -77,10 +77,7 @@ static inline int losing_capture(Position *p, const Move *m)
     return p->color == 1 ? attack_w(p, m->to) : attack_b(p, m->to);
 }
 
-static inline int *history_of(const Position *p, const Move *m)
-{
-    return &history[p->color == 1][m->from][m->to];
-}
+static inline int *history_of(const Position *p, const Move *m) { return &history[p->color == 1][m->from][m->to]; }
 
 static inline void history_add(int *h, int bonus)
 {
@@ -352,7 +349,7 @@ static int search(Position *p, int alpha, int beta, int depth, int in_check, int
                 r = reduction[depth < 63 ? depth : 63][searched < 63 ? searched : 63];
                 if (pv_node) r--;
                 if (!improving) r++;
-                r -= rank[i] / 6000;   // the history shortens or lengthens it
+                r -= rank[i] / 6000;  // the history shortens or lengthens it
                 if (r > new_depth - 1) r = new_depth - 1;
                 if (r < 0) r = 0;
             }
@@ -440,7 +437,8 @@ void deep_new_search()
 {
     if (reduction[63][63] == 0)
         for (int d = 1; d < 64; d++)
-            for (int m = 1; m < 64; m++) reduction[d][m] = (unsigned char)(0.75 + log((double)d) * log((double)m) / 2.25);
+            for (int m = 1; m < 64; m++)
+                reduction[d][m] = (unsigned char)(0.75 + log((double)d) * log((double)m) / 2.25);
     iterations_done = 0;
     root_count = 0;
     table_generation++;
@@ -450,10 +448,7 @@ void deep_new_search()
             for (int b = 0; b < 120; b++) history[s][a][b] /= 2;
 }
 
-Move deep_choice()
-{
-    return root_moves[0];
-}
+Move deep_choice() { return root_moves[0]; }
 
 int deep_root(Position *p, int d, int previous)
 {

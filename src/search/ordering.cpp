@@ -50,12 +50,12 @@ static const uint32_t NO_MOVE = 0xffffffffu;
 // The rows of the square table and of the capture bonus by the moving
 // piece's code + 6, so that finding a row is one load.
 static const int *const movesort_row[13] = {
-    square_movesort[1], square_movesort[2], square_movesort[3], square_movesort[4], square_movesort[5],
-    square_movesort[6], square_movesort[7], square_movesort[8], square_movesort[9], square_movesort[10],
+    square_movesort[1],  square_movesort[2],  square_movesort[3],  square_movesort[4], square_movesort[5],
+    square_movesort[6],  square_movesort[7],  square_movesort[8],  square_movesort[9], square_movesort[10],
     square_movesort[11], square_movesort[12], square_movesort[13],
 };
 static const int *const rate_row[13] = {
-    qm_rate[0], qm_rate[1], qm_rate[2], qm_rate[3], qm_rate[4], qm_rate[5], qm_rate[6],
+    qm_rate[0], qm_rate[1], qm_rate[2], qm_rate[3],  qm_rate[4],  qm_rate[5],  qm_rate[6],
     qm_rate[7], qm_rate[8], qm_rate[9], qm_rate[10], qm_rate[11], qm_rate[12],
 };
 
@@ -67,7 +67,7 @@ static inline int16_t base_rating(const Position *p, const Move *m)
     assert(c >= -6 && c <= 6 && m->kind >= 0 && m->kind <= 20);
     const int *table = movesort_row[c + 6];
     int16_t v = (int16_t)(table[m->to] - table[m->from]);
-    if (x >= -6 && x <= 5) v = (int16_t)(v + rate_row[c + 6][x + 6]);   // a king is never a victim
+    if (x >= -6 && x <= 5) v = (int16_t)(v + rate_row[c + 6][x + 6]);  // a king is never a victim
     v = (int16_t)(v + value_index[m->kind]);
     return v;
 }
@@ -131,7 +131,7 @@ void rate_moves(Position *p, Move *list, int n, int d)
 
 void rate_moves_qs(Position *p, Move *list, int n, int ply_now)
 {
-    (void)ply_now;   // quiescence moves get the base rating only
+    (void)ply_now;  // quiescence moves get the base rating only
     for (int i = 0; i < n; i++) list[i].value = base_rating(p, &list[i]);
 }
 

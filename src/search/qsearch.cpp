@@ -81,7 +81,4 @@ int qsearch_node(Position *p, int alpha, int beta, int qd, int known_check, int 
     return alpha;
 }
 
-int qsearch(Position *p, int alpha, int beta, int qd)
-{
-    return qsearch_node(p, alpha, beta, qd, -1, 0);
-}
+int qsearch(Position *p, int alpha, int beta, int qd) { return qsearch_node(p, alpha, beta, qd, -1, 0); }

@@ -52,10 +52,8 @@ void showtime(double t)
         return;
     }
     int s = (int)t;
-    if (s % 60 <= 9)
-        printf("%4d:0%1d", s / 60, s % 60);
-    else
-        printf("%4d:%2d", s / 60, s % 60);
+    if (s % 60 <= 9) printf("%4d:0%1d", s / 60, s % 60);
+    else printf("%4d:%2d", s / 60, s % 60);
 }
 
 void progress_report()

@@ -84,10 +84,8 @@ int root(Position *p, int alpha, int beta, int d)
                 mate_killer2[d] = mate_killer1[d];
                 mate_killer1[d] = m;
             }
-            if (number == 1)
-                beta_one++;
-            else
-                beta_not_one++;
+            if (number == 1) beta_one++;
+            else beta_not_one++;
         }
         if (v > alpha) {
             ALPHA_VAL = v;

@@ -10,39 +10,39 @@ void reset_control_globals();
 void reset_ordering_globals();
 void reset_pv_globals();
 void reset_root_globals();
-void reset_table_globals();        // frees the table
+void reset_table_globals();  // frees the table
 void reset_deep_globals();
 
 // ---- control.cpp: globals the front ends set to start, limit and observe a search ----
-extern uint32_t search_time;      // deadline (start + budget, modulo 2^32); 0 after stop; kept for the log
-extern uint32_t start_search;     // clock reading at the start of the search; the reports count from it
-extern uint64_t search_budget;    // ms granted from deadline_base; 0 after stop
-extern uint32_t deadline_base;    // clock reading the budget runs from: the start, or the last ponderhit
-extern int search_depth;          // depth of the running iteration
-extern int exit_search;           // 1 once the search must unwind
-extern int checknodes;            // full-width nodes to the next clock check
-extern int checknodes_qs;         // quiescence nodes to the next clock check
-extern int update_output;         // full-width nodes to the next progress report
-extern int UCI_mode;              // reports as UCI info lines
-extern int CONSOLE;               // reports as console status lines
-extern int QS_SEARCH;             // 1: leaves call the quiescence search
-extern int Null_move;             // null-move reduction R
-extern int ponder_mode;           // UCI Ponder setting
-extern int PONDER_STOP;           // stop arrived while ponder_mode was set
-extern uint64_t bkup_time;        // budget granted on ponderhit
-extern int DEBUG;                 // the UCI debug switch
-extern int stop_at_input_end;     // 1 while a search runs that only "stop" can end (analysis, go infinite): the end of input stops it
-extern int64_t calctime;          // thinking time per move in ms (console "st", UCI "go")
-extern uint64_t inc_totalmoves;   // moves made in this search ("nodes")
-extern uint64_t inc_qnodes;       // quiescence nodes since the last full-width node
+extern uint32_t search_time;    // deadline (start + budget, modulo 2^32); 0 after stop; kept for the log
+extern uint32_t start_search;   // clock reading at the start of the search; the reports count from it
+extern uint64_t search_budget;  // ms granted from deadline_base; 0 after stop
+extern uint32_t deadline_base;  // clock reading the budget runs from: the start, or the last ponderhit
+extern int search_depth;        // depth of the running iteration
+extern int exit_search;         // 1 once the search must unwind
+extern int checknodes;          // full-width nodes to the next clock check
+extern int checknodes_qs;       // quiescence nodes to the next clock check
+extern int update_output;       // full-width nodes to the next progress report
+extern int UCI_mode;            // reports as UCI info lines
+extern int CONSOLE;             // reports as console status lines
+extern int QS_SEARCH;           // 1: leaves call the quiescence search
+extern int Null_move;           // null-move reduction R
+extern int ponder_mode;         // UCI Ponder setting
+extern int PONDER_STOP;         // stop arrived while ponder_mode was set
+extern uint64_t bkup_time;      // budget granted on ponderhit
+extern int DEBUG;               // the UCI debug switch
+extern int stop_at_input_end;  // 1 while a search runs that only "stop" can end (analysis, go infinite): the end of input stops it
+extern int64_t calctime;         // thinking time per move in ms (console "st", UCI "go")
+extern uint64_t inc_totalmoves;  // moves made in this search ("nodes")
+extern uint64_t inc_qnodes;      // quiescence nodes since the last full-width node
 extern int null_move_calls, null_move_cutoffs, beta_one, beta_not_one;
-extern int sel_depth;             // selective depth of the last node visited
-extern int ALPHA_VAL;             // last value that raised alpha anywhere
-extern int alpha_value;           // result of the last completed root call (UCI)
-extern Move current_move_show;    // root move being searched
-extern int currmove_number;       // its number
-extern int legal_moves;           // number of root moves
-extern Move bkup;                 // best root move of the last completed iteration
+extern int sel_depth;           // selective depth of the last node visited
+extern int ALPHA_VAL;           // last value that raised alpha anywhere
+extern int alpha_value;         // result of the last completed root call (UCI)
+extern Move current_move_show;  // root move being searched
+extern int currmove_number;     // its number
+extern int legal_moves;         // number of root moves
+extern Move bkup;               // best root move of the last completed iteration
 // 0: no cap. The fuzz harnesses set it so that a search the input never stops
 // ("go infinite", "analyze" at the end of input) still ends: the clock check
 // stops once inc_totalmoves reaches it. Nothing else sets it.
@@ -60,7 +60,7 @@ extern int pondering;
 // does until "ponderhit", "stop" or "quit" arrives, or the input ends.
 void wait_while_pondering();
 
-int bioskey();                    // 1 when input is waiting
+int bioskey();  // 1 when input is waiting
 // Polls one whole line from the shared input buffer and obeys it: "stop", "top..."
 // and "quit" return 1; "ponderhit" moves the deadline; "isready" is answered at once
 // in UCI mode; "quit" and every other line stay in the buffer for the command loop,
@@ -82,12 +82,12 @@ int time_is_up(uint32_t now, int margin);
 void uci_output();
 void console_output();
 void showtime(double t);
-void progress_report();           // uci_output and/or console_output, as UCI_mode and CONSOLE say
+void progress_report();  // uci_output and/or console_output, as UCI_mode and CONSOLE say
 
 // ---- ordering.cpp ---------------------------------------------------------------------
-extern const int qm_rate[13][12];   // capture bonus by [attacker + 6][victim + 6]
-extern const int value_index[21];   // bonus by move kind
-enum { KILLER_SIZE = 66 };          // depths 0..65
+extern const int qm_rate[13][12];  // capture bonus by [attacker + 6][victim + 6]
+extern const int value_index[21];  // bonus by move kind
+enum { KILLER_SIZE = 66 };         // depths 0..65
 extern Move killer[KILLER_SIZE], killer2[KILLER_SIZE], mate_killer1[KILLER_SIZE], mate_killer2[KILLER_SIZE];
 void rate_moves(Position *p, Move *list, int n, int d);
 void rate_moves_qs(Position *p, Move *list, int n, int ply_now);
@@ -97,16 +97,16 @@ void shellsort(Move *list, int n);
 // place in any sorted order), else -1. A node searches that move first and
 // sorts the list only when it does not cut off.
 int top_unshared(const Move *list, int n);
-void clear_killers();               // from and to of entries 0..63 of all four tables set to 0
+void clear_killers();  // from and to of entries 0..63 of all four tables set to 0
 
 // ---- pv.cpp ------------------------------------------------------------------------------
 extern Move pv[MAX_PLY][MAX_PLY];  // triangular principal-variation table; pv[0][0] is the engine's move
 extern int pv_length[MAX_PLY + 1];
-void pv_open(int r);                // pv_length[r] = r
-void pv_record(int r, Move m);      // m and the child's line become row r
+void pv_open(int r);            // pv_length[r] = r
+void pv_record(int r, Move m);  // m and the child's line become row r
 
 // ---- draw.cpp -------------------------------------------------------------------------------
-int check_draw(Position *p);        // fifty-move rule or repetition
+int check_draw(Position *p);  // fifty-move rule or repetition
 
 // ---- qsearch.cpp / alphabeta.cpp / root.cpp ------------------------------------------------
 // The public entries know nothing of the node they are called on: they test
@@ -133,32 +133,32 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
 enum { HASH_MAX_MB = 1024, TABLE_BUCKET = 4 };
 enum { BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3 };
 struct TableEntry {
-    uint32_t check;        // upper half of the key
-    int32_t score;         // mate scores counted from this node
-    uint8_t from, to, kind;// best or refuting move; from 0 when none
-    int8_t depth;          // remaining depth of the search that stored it
-    uint8_t bound;         // BOUND_*; 0 for an empty slot
-    uint8_t generation;    // table_generation of the search that stored it
+    uint32_t check;          // upper half of the key
+    int32_t score;           // mate scores counted from this node
+    uint8_t from, to, kind;  // best or refuting move; from 0 when none
+    int8_t depth;            // remaining depth of the search that stored it
+    uint8_t bound;           // BOUND_*; 0 for an empty slot
+    uint8_t generation;      // table_generation of the search that stored it
     int16_t spare;
 };
 static_assert(sizeof(TableEntry) == 16, "four entries to a cache line");
-extern int hash_mb;                 // table size in MB; 0: no table, the original search runs
-extern int hash_mb_limit;           // largest size hash_resize tries to allocate; the fuzz harness lowers it
-extern uint8_t table_generation;    // counts searches, so that old entries are replaced first
+extern int hash_mb;               // table size in MB; 0: no table, the original search runs
+extern int hash_mb_limit;         // largest size hash_resize tries to allocate; the fuzz harness lowers it
+extern uint8_t table_generation;  // counts searches, so that old entries are replaced first
 // Allocates mb megabytes (0 frees the table) and clears it; 1 on success. A size
 // out of range or not allocatable prints one "info string" line and keeps the table.
 int hash_resize(int mb);
-void hash_clear();                  // empties every entry
-uint64_t table_entries();           // entries in the table, 0 without one
-uint64_t table_key(const Position *p);   // the position key with the castling rights folded in
-TableEntry *table_probe(uint64_t key);   // the entry of this key, or NULL
+void hash_clear();                      // empties every entry
+uint64_t table_entries();               // entries in the table, 0 without one
+uint64_t table_key(const Position *p);  // the position key with the castling rights folded in
+TableEntry *table_probe(uint64_t key);  // the entry of this key, or NULL
 void table_store(uint64_t key, int score, int depth, int bound, Move m, int at_ply);
-int score_to_table(int v, int at_ply);   // a root-relative mate score made node-relative
-int score_from_table(int v, int at_ply); // and back
+int score_to_table(int v, int at_ply);    // a root-relative mate score made node-relative
+int score_from_table(int v, int at_ply);  // and back
 
 // ---- deep.cpp: the search with the table, used while hash_mb > 0 (UCI only) ---------------
-void deep_new_search();             // before the first iteration of a "go"
-void deep_new_game();               // history and killers forgotten (ucinewgame, Clear Hash)
+void deep_new_search();  // before the first iteration of a "go"
+void deep_new_game();    // history and killers forgotten (ucinewgame, Clear Hash)
 // One iteration with the table, aspiration windows around `previous` (the last
 // iteration's score) from the fifth on; leaves the line in pv row 0 like root.
 int deep_root(Position *p, int d, int previous);
@@ -171,7 +171,7 @@ Move deep_choice();
 // checknodes, state, inc_totalmoves, the root moves).
 enum {
     RESET_ORDERING = 1,  // the position's null_cut flags and the killer tables
-    RESET_RECORDS = 2,   // PONDER_STOP, update_output, inc_qnodes, the statistics, pv[0][0], bkup, the key, hash_hit
+    RESET_RECORDS = 2,  // PONDER_STOP, update_output, inc_qnodes, the statistics, pv[0][0], bkup, the key, hash_hit
     RESET_FRESH = RESET_ORDERING | RESET_RECORDS,  // "go" and the bench
 };
 // Prepares a search of p: checknodes = check_countdown (nodes to the first
@@ -182,17 +182,17 @@ int search_reset(Position *p, Move *root_moves, int check_countdown, int what);
 // Called after every completed iteration with its depth and root score.
 typedef void (*IterationReport)(Position *p, int depth, int score);
 struct DeepeningPlan {
-    int root_moves;          // search_reset's count; no iteration runs without a move
-    int first_depth;         // iterations first_depth..last_depth (at most 64) while exit_search is 0
+    int root_moves;   // search_reset's count; no iteration runs without a move
+    int first_depth;  // iterations first_depth..last_depth (at most 64) while exit_search is 0
     int last_depth;
     int uci;                 // 1: null_cut cleared before each iteration, each root score kept in alpha_value,
                              // the table's search (deep_root) while hash_mb > 0
     IterationReport report;  // may be null
 };
 struct Deepening {
-    int completed;           // iterations completed
-    int next_depth;          // one past the last depth started; first_depth when none ran
-    Move cut_off;            // pv[0][0] as the last iteration left it, before the restore
+    int completed;   // iterations completed
+    int next_depth;  // one past the last depth started; first_depth when none ran
+    Move cut_off;    // pv[0][0] as the last iteration left it, before the restore
 };
 // Runs root once per depth with the full window. When a stop cuts an iteration
 // off, pv[0][0] gets back the move of the last completed one (bkup).

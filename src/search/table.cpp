@@ -11,7 +11,7 @@ int hash_mb_limit = HASH_MAX_MB;
 uint8_t table_generation = 0;
 
 static TableEntry *table = NULL;
-static uint64_t table_buckets = 0;   // a power of two; 0 while there is no table
+static uint64_t table_buckets = 0;  // a power of two; 0 while there is no table
 
 // The position key leaves the castling rights out; two positions that differ
 // only in them must not share an entry. Fixed constants, so that the

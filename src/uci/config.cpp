@@ -12,10 +12,7 @@ int book_depth = 0;
 int hash_size = 0;
 
 // Every global above back to its start-up value, for a fresh start within one process.
-void reset_config_globals()
-{
-    PONDER = book_depth = hash_size = 0;
-}
+void reset_config_globals() { PONDER = book_depth = hash_size = 0; }
 
 enum KeyType { K_NUMBER, K_VALUE, K_NEGATED, K_NULLMOVE, K_FLAG, K_FILE, K_SET };
 
@@ -90,36 +87,27 @@ static void config_line(const char *line)
             while (*v == ' ') v++;
         }
         switch (k.type) {
-        case K_NUMBER:
-            *k.target = v ? config_number(v) : 0;
-            break;
-        case K_VALUE:
-            *k.target = piece_value(k.key, v);
-            break;
-        case K_NEGATED:
-            *k.target = -piece_value(k.key, v);
-            break;
+        case K_NUMBER: *k.target = v ? config_number(v) : 0; break;
+        case K_VALUE: *k.target = piece_value(k.key, v); break;
+        case K_NEGATED: *k.target = -piece_value(k.key, v); break;
         case K_NULLMOVE:
             if (v) {
                 int r = config_number(v);
                 if (r >= NULLMOVE_MIN && r <= NULLMOVE_MAX) *k.target = r;
             }
             break;
-        case K_FLAG:
-            *k.target = v && (*v == '1' || *v == 't' || *v == 'T');
-            break;
+        case K_FLAG: *k.target = v && (*v == '1' || *v == 't' || *v == 'T'); break;
         case K_FILE:
             if (v) {
                 size_t len = 0;
                 // A carriage return from a file edited elsewhere ends the name too.
-                while (v[len] && v[len] != ' ' && v[len] != '\n' && v[len] != '\r' && len < sizeof log_file - 1) len++;
+                while (v[len] && v[len] != ' ' && v[len] != '\n' && v[len] != '\r' && len < sizeof log_file - 1)
+                    len++;
                 memcpy(log_file, v, len);
                 log_file[len] = 0;
             }
             break;
-        case K_SET:
-            *k.target = 1;
-            break;
+        case K_SET: *k.target = 1; break;
         }
         return;
     }

@@ -25,11 +25,12 @@ static int column(int c) { return c >= 0 && c < uci_line_len ? uci_line[c] : 0; 
 static int go_word(int *at, int *start)
 {
     int i = *at;
-    while (i < uci_line_len && (uci_line[i] == ' ' || uci_line[i] == '\t' || uci_line[i] == '\n' || uci_line[i] == '\r'))
+    while (i < uci_line_len &&
+           (uci_line[i] == ' ' || uci_line[i] == '\t' || uci_line[i] == '\n' || uci_line[i] == '\r'))
         i++;
     *start = i;
-    while (i < uci_line_len && uci_line[i] != 0 && uci_line[i] != ' ' && uci_line[i] != '\t' && uci_line[i] != '\n' &&
-           uci_line[i] != '\r')
+    while (i < uci_line_len && uci_line[i] != 0 && uci_line[i] != ' ' && uci_line[i] != '\t' &&
+           uci_line[i] != '\n' && uci_line[i] != '\r')
         i++;
     *at = i;
     return i - *start;
@@ -43,8 +44,8 @@ static int word_is(int start, int len, const char *w)
 // The words that end a "searchmoves" list.
 static int go_keyword(int start, int len)
 {
-    static const char *const words[] = {"searchmoves", "ponder", "wtime", "btime", "winc", "binc",
-                                        "movestogo", "depth", "nodes", "mate", "movetime", "infinite"};
+    static const char *const words[] = {"searchmoves", "ponder", "wtime", "btime", "winc",     "binc",
+                                        "movestogo",   "depth",  "nodes", "mate",  "movetime", "infinite"};
     for (const char *w : words)
         if (word_is(start, len, w)) return 1;
     return 0;
@@ -120,10 +121,22 @@ int go_limits(int color)
     int bad_wt = 0, bad_wi = 0, bad_bt = 0, bad_bi = 0, bad;
     for (int j = 0; j < CLOCK_SCAN_END && j < uci_line_len; j++) {
         int c = column(j), next = column(j + 1);
-        if (c == 'w' && next == 't') { w_time = clock_field(j + 6, &bad); bad_wt = bad; }
-        if (c == 'w' && next == 'i') { w_inc = clock_field(j + 5, &bad); bad_wi = bad; }
-        if (c == 'b' && next == 't') { b_time = clock_field(j + 6, &bad); bad_bt = bad; }
-        if (c == 'b' && next == 'i') { b_inc = clock_field(j + 5, &bad); bad_bi = bad; }
+        if (c == 'w' && next == 't') {
+            w_time = clock_field(j + 6, &bad);
+            bad_wt = bad;
+        }
+        if (c == 'w' && next == 'i') {
+            w_inc = clock_field(j + 5, &bad);
+            bad_wi = bad;
+        }
+        if (c == 'b' && next == 't') {
+            b_time = clock_field(j + 6, &bad);
+            bad_bt = bad;
+        }
+        if (c == 'b' && next == 'i') {
+            b_inc = clock_field(j + 5, &bad);
+            bad_bi = bad;
+        }
     }
 
     // "ponder" and "nodes N" wherever they stand
@@ -207,7 +220,8 @@ static void read_searchmoves(Position *p)
         memcpy(text, uci_line + start, (size_t)n);
         text[n] = 0;
         int i = len <= 5 ? scan_input(text, p) : -1;
-        if (i >= 0 && root_only_count < (int)(sizeof root_only / sizeof root_only[0])) root_only[root_only_count++] = list2[i];
+        if (i >= 0 && root_only_count < (int)(sizeof root_only / sizeof root_only[0]))
+            root_only[root_only_count++] = list2[i];
     }
 }
 
@@ -270,10 +284,7 @@ GoSearch go_search(Position *p, Move *root_moves, IterationReport report)
 
 // The answer when there is no move to give: the host must not take any move
 // for one from a position it did not mean.
-static void answer_no_move()
-{
-    printf("bestmove (none)\n");
-}
+static void answer_no_move() { printf("bestmove (none)\n"); }
 
 // The reply the line expects, when it is legal after `best`: the host ponders on it.
 static Move ponder_reply_after(Move best, Move reply, int played)
@@ -284,7 +295,8 @@ static Move ponder_reply_after(Move best, Move reply, int played)
     int n = makemovelist(&p2, list2);
     Move found = none;
     for (int i = 0; i < n; i++)
-        if (list2[i].from == reply.from && list2[i].to == reply.to && list2[i].kind == reply.kind) found = list2[i];
+        if (list2[i].from == reply.from && list2[i].to == reply.to && list2[i].kind == reply.kind)
+            found = list2[i];
     if (!played) undomove(&p2);
     return found;
 }

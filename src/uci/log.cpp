@@ -99,8 +99,7 @@ void log_position(Position *p)
     ausgabe_file(*p, fz1);
     fprintf(fz1, "\nfen: %s", fenwrite(p, fen));
     fprintf(fz1, "%d", p->fifty);
-    if (p->halfmove_nr > 0)
-        fprintf(fz1, " %d\n", p->color == 1 ? (p->halfmove_nr + 1) / 2 : p->halfmove_nr / 2);
+    if (p->halfmove_nr > 0) fprintf(fz1, " %d\n", p->color == 1 ? (p->halfmove_nr + 1) / 2 : p->halfmove_nr / 2);
     fflush(fz1);
 }
 

@@ -100,16 +100,13 @@ static void cmd_setoption()
     } else if (strcasecmp(name, "Ponder") == 0) {
         ponder_mode = strcmp(value1, "true") == 0;
     } else if (strcmp(name, "Hash") == 0) {
-        if (value1[0] >= '0' && value1[0] <= '9')
-            hash_resize(uci_number(value1));
-        else
-            printf("info string Hash needs a number of MB; the table stays at %d MB\n", hash_mb);
+        if (value1[0] >= '0' && value1[0] <= '9') hash_resize(uci_number(value1));
+        else printf("info string Hash needs a number of MB; the table stays at %d MB\n", hash_mb);
     } else if (strcmp(name, "Clear") == 0 && strcmp(uci_param[1], "Hash") == 0) {
         new_game_tables();
     } else if (strcasecmp(name, "Threads") == 0) {
         // hosts send it to every engine; the search has one thread
-        if (uci_number(value1) != 1)
-            printf("info string Threads must be 1: the search runs in one thread\n");
+        if (uci_number(value1) != 1) printf("info string Threads must be 1: the search runs in one thread\n");
     }
 }
 
@@ -128,8 +125,7 @@ static void apply_moves(int start)
         }
         if (p2.stack_ply >= GAME_PLY_LIMIT) {
             // The undo stack must keep room for the search.
-            printf("info string game longer than %d half-moves: the remaining moves are not played\n",
-                   GAME_PLY_LIMIT);
+            printf("info string game longer than %d half-moves: the remaining moves are not played\n", GAME_PLY_LIMIT);
             return;
         }
         char text[6];  // scan_input reads two squares and a promotion letter
@@ -225,10 +221,8 @@ static void cmd_moves()
 // A word that is no command: a move is recognised but not played.
 static void cmd_other()
 {
-    if (scan_input(command_word, &p2) == -1)
-        printf("\nIllegal move: %s\n", command_word);
-    else
-        printf("\not yet implemented\n");
+    if (scan_input(command_word, &p2) == -1) printf("\nIllegal move: %s\n", command_word);
+    else printf("\not yet implemented\n");
 }
 
 // ---- the front end ----------------------------------------------------------------
@@ -275,16 +269,14 @@ int uci()
         else if (strcmp(w, "ucinewgame") == 0) {
             start_position();
             new_game_tables();
-        }
-        else if (strcmp(w, "go") == 0) uci_go();
+        } else if (strcmp(w, "go") == 0) uci_go();
         else if (strcmp(w, "setoption") == 0) cmd_setoption();
         else if (strcmp(w, "stack") == 0) cmd_stack();
         else if (strcmp(w, "disp") == 0) {
             printf("\n");
             output_board(&p2);
             printf("\n");
-        }
-        else if (strcmp(w, "val") == 0) cmd_val();
+        } else if (strcmp(w, "val") == 0) cmd_val();
         else if (strcmp(w, "moves") == 0) cmd_moves();
         else if (strcmp(w, "position") == 0) cmd_position();
         else cmd_other();

@@ -11,12 +11,12 @@ void reset_go_globals();
 void reset_config_globals();
 
 // ---- uci.cpp ------------------------------------------------------------------
-extern int own_book;         // OwnBook option / config key; nothing plays from a book
-extern int RESEARCH_VALUE;   // Research Value option; nothing in the search reads it
-int uci();                   // runs until "quit" or end of input
+extern int own_book;        // OwnBook option / config key; nothing plays from a book
+extern int RESEARCH_VALUE;  // Research Value option; nothing in the search reads it
+int uci();                  // runs until "quit" or end of input
 
 // ---- line.cpp: what the loop and "go" share ----------------------------------------
-extern Position p2;          // the UCI game position
+extern Position p2;  // the UCI game position
 // 1 after a refused "position": "go" then answers no move rather than one for
 // the position the host no longer means. Any position set up clears it.
 extern int position_refused;
@@ -24,32 +24,32 @@ extern int position_refused;
 // the game with each "position".
 enum { UCI_LINE_SIZE = 256 * 1024, UCI_WORD_SIZE = 32 };
 extern char uci_line[UCI_LINE_SIZE];
-extern int uci_line_len;                     // characters in the current line, its newline included
-extern char uci_param[5][UCI_WORD_SIZE];     // parameter words 1 to 5 (index 0 to 4)
-extern MoveList uci_list;                    // the front end's own move list ("position fen", "go")
-int uci_read_line();                         // the next line into uci_line (blocking); its length, <= 0 at the end
+extern int uci_line_len;                  // characters in the current line, its newline included
+extern char uci_param[5][UCI_WORD_SIZE];  // parameter words 1 to 5 (index 0 to 4)
+extern MoveList uci_list;                 // the front end's own move list ("position fen", "go")
+int uci_read_line();                      // the next line into uci_line (blocking); its length, <= 0 at the end
 // The next white-space-delimited word at or after *at: its length (0 when the
 // line has no more words), *at left on its first character.
 int uci_next_word(int *at);
 void uci_copy_word(char *dst, int cap, int start, int len);  // cut to cap - 1 characters, terminated
-void read_param_words(int skip);             // the five words after the first `skip` words of the line
-int uci_number(const char *word);            // decimal with blanks and sign, 0 without digits; saturates
+void read_param_words(int skip);   // the five words after the first `skip` words of the line
+int uci_number(const char *word);  // decimal with blanks and sign, 0 without digits; saturates
 
 // ---- go.cpp ----------------------------------------------------------------------
 extern int32_t w_time, b_time, w_inc, b_inc;
 extern int S_DEPTH, M_DEPTH;
-extern int go_ponder;                        // 1: the "go" line holds the word "ponder"
-void uci_go();                               // "go": budget, deepening, info lines, bestmove
+extern int go_ponder;  // 1: the "go" line holds the word "ponder"
+void uci_go();         // "go": budget, deepening, info lines, bestmove
 // The search of "go" on p without its answer: the reset, the limits of the
 // "go" line in uci_line (parameter words already read), the deepening, and the
 // move in pv[0][0] (a legal one whenever p has one). `report` (may be null) runs
 // after each finished iteration. Nothing is played.
 struct GoSearch {
-    int root_moves;   // legal moves of p, left in the caller's list
-    int no_play;      // infinite or mate: the move is only announced
-    int next_depth;   // the deepening loop's counter after the loop (the log's statistics)
-    int completed;    // iterations finished
-    Move reply;       // the second move of the last finished iteration's line; from 0 when none
+    int root_moves;  // legal moves of p, left in the caller's list
+    int no_play;     // infinite or mate: the move is only announced
+    int next_depth;  // the deepening loop's counter after the loop (the log's statistics)
+    int completed;   // iterations finished
+    Move reply;      // the second move of the last finished iteration's line; from 0 when none
 };
 GoSearch go_search(Position *p, Move *root_moves, IterationReport report);
 // Reads the limits of the "go" line in uci_line (parameter words already read):
@@ -66,34 +66,34 @@ void go_perft(Position *p, const char *depth_word);
 
 // ---- bench.cpp ---------------------------------------------------------------------
 struct BenchResult {
-    uint64_t nodes;      // inc_totalmoves
-    int score;           // root score of the last finished iteration (0 without one)
-    int completed;       // iterations finished
-    char line[64 * 6];   // pv row 0 as UCI move texts separated by blanks
+    uint64_t nodes;     // inc_totalmoves
+    int score;          // root score of the last finished iteration (0 without one)
+    int completed;      // iterations finished
+    char line[64 * 6];  // pv row 0 as UCI move texts separated by blanks
 };
 // Searches p as "go depth <depth>" does, without printing or playing; the
 // position is unchanged afterwards.
 BenchResult bench_search(Position *p, int depth);
-extern const char *const bench_fens[];   // the positions of the "bench" command
+extern const char *const bench_fens[];  // the positions of the "bench" command
 extern const int bench_count;
 // The "bench" command: every bench position searched to `depth`, one line each,
 // then "<nodes> nodes <nps> nps". Returns the exit status.
-enum { BENCH_DEPTH = 6 };                    // a few seconds for the whole list
+enum { BENCH_DEPTH = 6 };  // a few seconds for the whole list
 int run_bench(int depth);
 
 // ---- config.cpp ------------------------------------------------------------------
-extern int PONDER;           // config flag "Ponder"; nothing else reads it
-extern int book_depth;       // config "BookDepth"; reported only
-extern int hash_size;        // config "Hash"; reported only
-int config();                // reads "Vemo.cfg" from the working folder
+extern int PONDER;      // config flag "Ponder"; nothing else reads it
+extern int book_depth;  // config "BookDepth"; reported only
+extern int hash_size;   // config "Hash"; reported only
+int config();           // reads "Vemo.cfg" from the working folder
 
 // ---- log.cpp: log records ---------------------------------------------------------
 // Opens the log named log_file when LOGGING is set (clearing LOGGING when it
 // cannot be created) and writes the start-up report.
 void open_log();
 void log_iteration(int d, double nps, uint32_t elapsed);
-void log_statistics(int d);                       // d: the deepening loop's counter after the loop
+void log_statistics(int d);  // d: the deepening loop's counter after the loop
 void log_bestmove(Move m);
 void log_position(Position *p);
-void log_stack(Position *p, int last);            // undo stack entries 0..last
-void log_move_text(Move m);                       // squares and promotion letter into the log
+void log_stack(Position *p, int last);  // undo stack entries 0..last
+void log_move_text(Move m);             // squares and promotion letter into the log

@@ -109,10 +109,7 @@ static int divide_totals(Position *p, int d, uint64_t *table, uint64_t *total)
     return n;
 }
 
-int divide2(Position *p, int d)
-{
-    return divide_totals(p, d, result, &upper);
-}
+int divide2(Position *p, int d) { return divide_totals(p, d, result, &upper); }
 
 int divide3(Position *p, int d)
 {
@@ -138,15 +135,9 @@ int perft_depth_limit(const Position *p)
     return room < PERFT_MAX ? room : PERFT_MAX;
 }
 
-static bool depth_ok(const Position *p, int n)
-{
-    return n >= 1 && n <= perft_depth_limit(p);
-}
+static bool depth_ok(const Position *p, int n) { return n >= 1 && n <= perft_depth_limit(p); }
 
-static float seconds_since(uint32_t start)
-{
-    return (float)(uint32_t)(get_ms() - start) / 1000.0f;
-}
+static float seconds_since(uint32_t start) { return (float)(uint32_t)(get_ms() - start) / 1000.0f; }
 
 // The depth-1 listing: every move with the count 1.
 static int list_moves_once(Position *p)

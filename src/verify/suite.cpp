@@ -80,8 +80,8 @@ static void depth_test(Position *p, int k, uint64_t expected, FILE *log, int *pa
         snprintf(text, sizeof text, "\nPerft (1): %d nodes, Time: %2.3f s, [%llu]", (int)count, seconds,
                  (unsigned long long)expected);
     else
-        snprintf(text, sizeof text, "\nPerft (%d): %llu nodes, Time %2.3f s, [%llu]", k,
-                 (unsigned long long)count, seconds, (unsigned long long)expected);
+        snprintf(text, sizeof text, "\nPerft (%d): %llu nodes, Time %2.3f s, [%llu]", k, (unsigned long long)count,
+                 seconds, (unsigned long long)expected);
     both(log, text);
     if (count == expected) {
         both(log, ", OK");

@@ -4,12 +4,12 @@
 #include "movegen/movegen.h"
 
 // ---- perft.cpp --------------------------------------------------------------
-extern uint64_t nodes;        // accumulator of the counting functions
-extern uint64_t upper;        // total of the deeper of two runs
-extern uint64_t lower;        // total of the shallower run
-extern uint64_t result[256];  // per root move, the deeper run
-extern uint64_t result2[256]; // per root move, the shallower run
-void reset_perft_globals();   // the five above back to 0
+extern uint64_t nodes;         // accumulator of the counting functions
+extern uint64_t upper;         // total of the deeper of two runs
+extern uint64_t lower;         // total of the shallower run
+extern uint64_t result[256];   // per root move, the deeper run
+extern uint64_t result2[256];  // per root move, the shallower run
+void reset_perft_globals();    // the five above back to 0
 int perft(Position *p, int d);
 // The exact number of leaves d plies below p (d >= 1), the last ply counted by
 // the leaf counter; 1 for d = 0. Changes nothing else.
@@ -35,4 +35,4 @@ enum { SUITE_DEPTHS = 100 };
 // depth field's digit), or 0 when the line has no valid depth field.
 int suite_parse_line(const char *line, uint64_t expected[SUITE_DEPTHS + 1]);
 int suite_line_is_chess960(const char *line);  // 1 when the castling field names rooks by file letters
-void cmd_testmovegen(Position *p);  // "perftsuite.epd" -> console and "log_epd.txt"
+void cmd_testmovegen(Position *p);             // "perftsuite.epd" -> console and "log_epd.txt"

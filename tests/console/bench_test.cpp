@@ -25,7 +25,8 @@ std::string readme_signature()
 // input that would stop it: neither may move the count, and no log is written.
 TEST(Bench, LinesAndSignatureIgnoreConfigAndInput)
 {
-    TempDir dir(std::map<std::string, std::string>{{"Vemo.cfg", "WhitePawn = 300\nNullmove = 3\nLogging = 1\nLogfile = bench.log\n"}});
+    TempDir dir(std::map<std::string, std::string>{
+        {"Vemo.cfg", "WhitePawn = 300\nNullmove = 3\nLogging = 1\nLogfile = bench.log\n"}});
     EngineProcess e(dir.path, "bench");
     e.send("stop");
     e.send("quit");
@@ -35,7 +36,8 @@ TEST(Bench, LinesAndSignatureIgnoreConfigAndInput)
 
     std::istringstream out(e.seen);
     std::string line;
-    const std::regex position_line("position +([0-9]+)/([0-9]+)  nodes +([0-9]+)  bestmove [a-h][1-8][a-h][1-8][qrbn]?");
+    const std::regex position_line(
+        "position +([0-9]+)/([0-9]+)  nodes +([0-9]+)  bestmove [a-h][1-8][a-h][1-8][qrbn]?");
     const std::regex last_line("([0-9]+) nodes ([0-9]+) nps");
     std::smatch m;
     int positions = 0;
@@ -56,7 +58,8 @@ TEST(Bench, LinesAndSignatureIgnoreConfigAndInput)
     }
     EXPECT_EQ(positions, bench_count);
     EXPECT_EQ(total, std::to_string(sum));
-    EXPECT_EQ(total, readme_signature()) << "the search changed: update \"Bench: N\" in README.md and say so in the commit";
+    EXPECT_EQ(total, readme_signature())
+        << "the search changed: update \"Bench: N\" in README.md and say so in the commit";
 }
 
 TEST(Bench, AnyOtherArgumentStartsTheConsole)

@@ -124,7 +124,8 @@ TEST(Console, SetboardAfterBlanks)
 
 TEST(Console, RefusedFenKeepsThePosition)
 {
-    std::string out = session("setboard 4k3/pppppppp/p7/8/8/8/8/4K3 w - - 0 1\nsetboard 8/8/8/8/8/8/8/8 w - -\nfen\nquit\n");
+    std::string out = session(
+        "setboard 4k3/pppppppp/p7/8/8/8/8/4K3 w - - 0 1\nsetboard 8/8/8/8/8/8/8/8 w - -\nfen\nquit\n");
     EXPECT_EQ(out, std::string(PROMPT) + "\nsetboard refused, position unchanged: black has 9 pawns, at most 8 fit\n" +
                        PROMPT + "\nsetboard refused, position unchanged: white has 0 kings, exactly one is needed\n" +
                        PROMPT + "\nfen: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n" + PROMPT);

@@ -27,7 +27,8 @@ std::string start_info(uint64_t key)
            "\npos. kings: w-k:95, b-k:25"
            "\nmaterial: 0"
            "\nep-field: 0, "
-           "\nhash-key: " + key_text(key) +
+           "\nhash-key: " +
+           key_text(key) +
            "\n\npiece count: \n"
            "w-p: 8, b-p: 8\n"
            "w-n: 2, b-n: 2\n"
@@ -93,7 +94,8 @@ TEST_F(Diag, PieceValueListings)
 
     const int v[15] = {0, -9999999, -900, -500, -325, -300, -100, 0, 100, 300, 325, 500, 900, 9999999, 0};
     std::string value, testsort;
-    for (int i = 0; i <= 13; i++) value += "\nvalue_piece[" + std::to_string(i) + ": " + std::to_string(v[i]) + "]\n";
+    for (int i = 0; i <= 13; i++)
+        value += "\nvalue_piece[" + std::to_string(i) + ": " + std::to_string(v[i]) + "]\n";
     for (int i = 0; i <= 14; i++) testsort += "\nvalue_piece[" + std::to_string(v[i]) + "]";
     EXPECT_EQ(stdout_of([] { cmd_value(); }), value);
     EXPECT_EQ(stdout_of([] { cmd_testsort(); }), testsort + "\n");
@@ -140,10 +142,8 @@ TEST_F(Diag, StackAfterMoves)
     play(35, 55);
     uint64_t k2 = fresh_key();
     EXPECT_EQ(stdout_of([&] { cmd_stack(&pos); }),
-              "\ncurrent key: " + key_text(k2) + "\n" +
-                  "\n[0 i.p.], hashkey: " + key_text(k0) +
-                  "\n[1 e2e4], hashkey: " + key_text(k1) +
-                  "\n[2 e7e5], hashkey: " + key_text(k2) + "\n");
+              "\ncurrent key: " + key_text(k2) + "\n" + "\n[0 i.p.], hashkey: " + key_text(k0) +
+                  "\n[1 e2e4], hashkey: " + key_text(k1) + "\n[2 e7e5], hashkey: " + key_text(k2) + "\n");
 }
 
 TEST_F(Diag, PieceListsAfterACapture)
@@ -269,8 +269,14 @@ TEST_F(Diag, ListingsLeaveThePositionAlone)
     play(85, 65);
     Position before = pos;
     stdout_of([&] {
-        cmd_show(&pos); cmd_cap(&pos); cmd_sort(&pos); cmd_se(&pos); cmd_info(&pos);
-        cmd_stack(&pos); cmd_piece(&pos); cmd_showPiece(&pos);
+        cmd_show(&pos);
+        cmd_cap(&pos);
+        cmd_sort(&pos);
+        cmd_se(&pos);
+        cmd_info(&pos);
+        cmd_stack(&pos);
+        cmd_piece(&pos);
+        cmd_showPiece(&pos);
     });
     EXPECT_EQ(memcmp(&before, &pos, sizeof pos), 0);
 }
@@ -316,7 +322,8 @@ TEST(DiagConsole, StackAfterAMoveAndTheReply)
     const std::string head = "\ncurrent key: ";
     ASSERT_EQ(out.rfind(head, 0), 0u) << out;
     std::string current = out.substr(head.size(), out.find('\n', head.size()) - head.size());
-    const std::string entries = "\n\n[0 i.p.], hashkey: " + key_text(k0) + "\n[1 e2e4], hashkey: " + key_text(k1) + "\n[2 ";
+    const std::string entries = "\n\n[0 i.p.], hashkey: " + key_text(k0) + "\n[1 e2e4], hashkey: " + key_text(k1) +
+                                "\n[2 ";
     EXPECT_EQ(out.find(entries), head.size() + current.size()) << out;
     size_t last = out.find("], hashkey: ", out.find("\n[2 "));
     EXPECT_EQ(out.substr(last), "], hashkey: " + current + "\n\nvemo: ") << out;

@@ -54,7 +54,12 @@ struct Chess960Switch {
     ~Chess960Switch() { UCI_Chess960 = 0; }
 };
 
-struct TypedMove { const char *fen; int chess960; const char *typed; const char *plays; };
+struct TypedMove {
+    const char *fen;
+    int chess960;
+    const char *typed;
+    const char *plays;
+};
 
 TEST(Game, TypedMovesPlayTheMoveTheyName)
 {
@@ -105,8 +110,7 @@ TEST(Game, TypedMovesPlayTheMoveTheyName)
 TEST(Game, AmbiguousAndIllegalTexts)
 {
     TempDir dir;
-    std::string out = run_vemo("setboard 2k5/8/8/8/4Q2Q/8/K7/7Q w - - 0 1\nQe1\nQhe1\nQe5e1\nQa3\nquit\n",
-                               dir.path);
+    std::string out = run_vemo("setboard 2k5/8/8/8/4Q2Q/8/K7/7Q w - - 0 1\nQe1\nQhe1\nQe5e1\nQa3\nquit\n", dir.path);
     EXPECT_NE(out.find(std::string(PROMPT) + "\nambiguous move Qe1, it could be: Qee1 Qh4e1 Q1e1\n" + PROMPT +
                        "\nambiguous move Qhe1, it could be: Qh4e1 Q1e1\n" + PROMPT + "\ninput correct ?: Qe5e1" +
                        PROMPT + "\ninput correct ?: Qa3" + PROMPT),
@@ -116,7 +120,13 @@ TEST(Game, AmbiguousAndIllegalTexts)
 
 // Each line: where the game starts, the user's moves (the engine's replies are
 // forced), how it ends and after whose move.
-struct Ending { const char *name; const char *fen; std::vector<std::string> user; const char *text; bool by_engine; };
+struct Ending {
+    const char *name;
+    const char *fen;
+    std::vector<std::string> user;
+    const char *text;
+    bool by_engine;
+};
 
 TEST(Game, EndingsAreAnnouncedAfterEitherSidesMove)
 {
@@ -129,8 +139,7 @@ TEST(Game, EndingsAreAnnouncedAfterEitherSidesMove)
         {"fifty, user", "7k/5K2/R7/8/8/8/8/8 w - - 99 70", {"Rb6"}, "1/2-1/2 {Draw by fifty-move rule}", false},
         {"material, engine", "7k/8/8/8/8/8/8/K5R1 w - - 0 1", {"Rg8+"}, "1/2-1/2 {Insufficient material}", true},
         {"material, user", "4k3/8/8/8/8/8/2r5/1B2K3 w - - 0 1", {"Bxc2"}, "1/2-1/2 {Insufficient material}", false},
-        {"bishops of one colour", "4k3/8/8/8/8/8/2r5/1B2KB2 w - - 0 1", {"Bxc2"}, "1/2-1/2 {Insufficient material}",
-         false},
+        {"bishops of one colour", "4k3/8/8/8/8/8/2r5/1B2KB2 w - - 0 1", {"Bxc2"}, "1/2-1/2 {Insufficient material}", false},
         {"mate, engine", "k7/1r6/8/8/8/P7/6PP/7K w - - 0 1", {"a4"}, "0-1 {Black mates}", true},
         {"stalemate, user", "k7/8/8/2Q5/8/8/8/7K w - - 0 1", {"Qb6"}, "1/2-1/2 {Stalemate}", false},
     };
@@ -176,7 +185,8 @@ TEST(Game, NoMoveIsPlayedInAnEndedGameUntilUndo)
     std::string out = console("Rb6");
     ASSERT_NE(out.find("\n1/2-1/2 {Draw by fifty-move rule}\n"), std::string::npos) << out;
     // black to move: a legal move is refused with the reason, an illegal one as ever
-    EXPECT_EQ(console("Kh7"), "\nthe game is over (1/2-1/2 {Draw by fifty-move rule}): undo, new or setboard to go on\n");
+    EXPECT_EQ(console("Kh7"),
+              "\nthe game is over (1/2-1/2 {Draw by fifty-move rule}): undo, new or setboard to go on\n");
     EXPECT_EQ(console("Kg8"), "\ninput correct ?: Kg8");
     EXPECT_EQ(console("undo"), board_of("7k/5K2/R7/8/8/8/8/8 w - - 99 70"));
     out = console("Rb6");
@@ -213,17 +223,19 @@ TEST(Game, PgnText)
               "[Black \"Player\"]\n[Result \"0-1\"]\n[SetUp \"1\"]\n[FEN \"7k/r7/8/8/8/8/5PPP/6K1 b - - 3 12\"]\n\n"
               "12... Ra1# 0-1\n");
     // the start position needs no set-up tags; nothing played yet
-    EXPECT_EQ(pgn_of_session(""), "\n[Event \"Vemo console game\"]\n[Site \"?\"]\n[Date \"#\"]\n[Round \"-\"]\n"
-                                  "[White \"?\"]\n[Black \"?\"]\n[Result \"*\"]\n\n*\n");
+    EXPECT_EQ(pgn_of_session(""),
+              "\n[Event \"Vemo console game\"]\n[Site \"?\"]\n[Date \"#\"]\n[Round \"-\"]\n"
+              "[White \"?\"]\n[Black \"?\"]\n[Result \"*\"]\n\n*\n");
 }
 
 TEST(Game, PgnFilesAreNeverOverwritten)
 {
     TempDir dir(std::map<std::string, std::string>{{"taken.pgn", "keep me\n"}});
     mkdir((dir.path + "/sub").c_str(), 0700);
-    std::string out = run_vemo("pgn game.pgn\npgn taken.pgn\npgn sub/x.pgn\npgn ../x.pgn\npgn a b\npgn sub\n"
-                               "pgn game.pgn\nquit\n",
-                               dir.path);
+    std::string out = run_vemo(
+        "pgn game.pgn\npgn taken.pgn\npgn sub/x.pgn\npgn ../x.pgn\npgn a b\npgn sub\n"
+        "pgn game.pgn\nquit\n",
+        dir.path);
     EXPECT_NE(out.find(std::string(PROMPT) + "\ngame written to game.pgn\n" + PROMPT +
                        "\npgn: taken.pgn already exists, not overwritten; choose another name\n" + PROMPT +
                        "\npgn: sub/x.pgn: give a file name in the working folder, without a path\n" + PROMPT +
@@ -255,7 +267,8 @@ std::string run_command(const std::string &command)
 // back the moves that were played.
 TEST(Game, SavedGameReadsBackThroughPgnExtract)
 {
-    const char *reader = access("/usr/games/pgn-extract", X_OK) == 0 ? "/usr/games/pgn-extract" : "/usr/bin/pgn-extract";
+    const char *reader = access("/usr/games/pgn-extract", X_OK) == 0 ? "/usr/games/pgn-extract"
+                                                                     : "/usr/bin/pgn-extract";
     if (access(reader, X_OK) != 0) GTEST_SKIP() << "pgn-extract is not installed (apt-get install pgn-extract)";
     Console console;
     console("sd 2");
@@ -299,8 +312,8 @@ TEST(Game, SavedGameReadsBackThroughPgnExtract)
     EXPECT_GE(played.size(), 20u);
     EXPECT_EQ(console("pgn game.pgn"), "\ngame written to game.pgn\n");
     const std::string file = console.dir.path + "/game.pgn";
-    std::string uci = run_command(std::string(reader) + " -s -Wuci --nomovenumbers --notags --noresults -w 100000 '" +
-                                  file + "' 2>&1");
+    std::string uci = run_command(std::string(reader) +
+                                  " -s -Wuci --nomovenumbers --notags --noresults -w 100000 '" + file + "' 2>&1");
     std::string expected;
     for (const std::string &m : played) expected += (expected.empty() ? "" : " ") + m;
     uci = std::regex_replace(uci, std::regex("\\s+"), " ");

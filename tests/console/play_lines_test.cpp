@@ -32,17 +32,27 @@ void set_line(Position *p, const std::vector<std::string> &moves)
 
 struct Lines : ::testing::Test {
     Position pos;
-    void SetUp() override { engine_setup(); ply = 0; }
+    void SetUp() override
+    {
+        engine_setup();
+        ply = 0;
+    }
     void TearDown() override { ply = 0; }
 };
 
 TEST_F(Lines, Notation)
 {
-    struct Case { const char *fen; std::vector<std::string> moves; const char *text; };
+    struct Case {
+        const char *fen;
+        std::vector<std::string> moves;
+        const char *text;
+    };
     const Case cases[] = {
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+         {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5"},
          "e2-e4 e7-e5 Ng1-f3 nb8-c6 Bf1-b5 \n"},
-        {"r1bqkbnr/ppp2ppp/2np4/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4", {"b5c6", "b7c6", "e1g1"},
+        {"r1bqkbnr/ppp2ppp/2np4/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4",
+         {"b5c6", "b7c6", "e1g1"},
          "Bb5xc6+ b7xc6 O-O  \n"},
         {"r1bqkbnr/ppp2ppp/2np4/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 0 4", {"a7a6"}, "...  a7-a6 \n"},
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", {"e1c1", "e8g8"}, "O--O  o-o  \n"},

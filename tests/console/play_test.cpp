@@ -62,9 +62,9 @@ TEST(Play, SearchLimits)
 TEST(Play, RefusedMoveTexts)
 {
     // no legal move of the start position fits any of these
-    const char *const refused[] = {"e2e5", "e1g1", "E2E5", "e2-e5", "O-O",  "0-0-0", "Nf4",  "e5",
-                                   "exd3", "Bb5",  "Ke2",  "Ng3",   "Nf3=Q", "e4Q",  "b1",   "Nxf3x",
-                                   "Rh1h2", "Pe4", "nf3",  "Kxe1"};
+    const char *const refused[] = {"e2e5", "e1g1",  "E2E5",  "e2-e5", "O-O", "0-0-0", "Nf4",
+                                   "e5",   "exd3",  "Bb5",   "Ke2",   "Ng3", "Nf3=Q", "e4Q",
+                                   "b1",   "Nxf3x", "Rh1h2", "Pe4",   "nf3", "Kxe1"};
     std::string script, expected = PROMPT;
     for (const char *word : refused) {
         script += std::string(word) + "\n";
@@ -82,7 +82,11 @@ TEST(Play, UndoAndNew)
 
 TEST(Play, AUserMoveThatEndsTheGame)
 {
-    struct Case { const char *fen; const char *move; const char *result; };
+    struct Case {
+        const char *fen;
+        const char *move;
+        const char *result;
+    };
     const Case cases[] = {
         {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", "\n1-0 {White mates}\n"},
         {"7k/r7/8/8/8/8/5PPP/6K1 b - - 0 1", "a7a1", "\n0-1 {Black mates}\n"},
@@ -197,8 +201,8 @@ TEST(Play, AStopBeforeTheFirstDepthPlaysTheFirstLegalReply)
     char first[5] = {(char)('a' + list[0].from % 10 - 1), (char)('0' + 10 - list[0].from / 10),
                      (char)('a' + list[0].to % 10 - 1), (char)('0' + 10 - list[0].to / 10), 0};
     EXPECT_EQ(session("sd 5\ne2e4\nstop\nquit\n"),
-              std::string(PROMPT) + "\nsd 5\nset search depth to 5s\n" + PROMPT + board_of(START, {"e2e4"}) + HEADER +
-                  "\nVemo moves: " + first + "\n" + board_of(START, {"e2e4", first}) + PROMPT);
+              std::string(PROMPT) + "\nsd 5\nset search depth to 5s\n" + PROMPT + board_of(START, {"e2e4"}) +
+                  HEADER + "\nVemo moves: " + first + "\n" + board_of(START, {"e2e4", first}) + PROMPT);
 }
 
 TEST(Play, AnalysisOfAPositionWithoutMovesPrintsTheHeader)

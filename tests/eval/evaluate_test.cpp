@@ -34,11 +34,15 @@ TEST_F(EvalTest, StartPosition)
     EXPECT_EQ(evalnega(&pos), 0);
     pos.color = -1;
     EXPECT_EQ(evalnega(&pos), 0);
-    EXPECT_EQ(square_value[13][97], 16);   // no switch: both sides keep their queens
+    EXPECT_EQ(square_value[13][97], 16);  // no switch: both sides keep their queens
     EXPECT_EQ(square_value[1][27], 16);
 }
 
-struct BonusCase { const char *fen; int bonus; const char *why; };
+struct BonusCase {
+    const char *fen;
+    int bonus;
+    const char *why;
+};
 
 TEST_F(EvalTest, KingShelter)
 {
@@ -112,12 +116,12 @@ TEST_F(EvalTest, StateSwitchesWhiteTablesWithoutQueen)
     load(&pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR w KQkq - 0 1");
     int before = material_recount(&pos);
     state(&pos);
-    EXPECT_EQ(pos.material, before);           // counted with the tables before the switch
+    EXPECT_EQ(pos.material, before);  // counted with the tables before the switch
     EXPECT_EQ(pos.material, -900);
     EXPECT_EQ(memcmp(square_value[8], white_pawn_endgame, sizeof square_value[8]), 0);
     EXPECT_EQ(memcmp(square_value[13], white_king_endgame, sizeof square_value[13]), 0);
     EXPECT_EQ(square_value[6 + 7][97], 0);
-    EXPECT_EQ(square_value[1][27], 16);        // Black keeps its middlegame rows
+    EXPECT_EQ(square_value[1][27], 16);  // Black keeps its middlegame rows
     EXPECT_EQ(square_value[6][64], 29);
     EXPECT_EQ(memcmp(square_movesort[13], white_king_middlegame, sizeof square_movesort[13]), 0);
 
@@ -136,18 +140,21 @@ TEST_F(EvalTest, StateSwitchesBlackTablesByMaterial)
     // Queen and rook are 1400 without the king: below 1500.
     load(&pos, "3qk2r/8/8/8/8/8/PPPPPPPP/RNBQKBNR b KQk - 0 1");
     state(&pos);
-    EXPECT_EQ(square_value[1][27], 0);         // king g8 now the endgame g1 entry
+    EXPECT_EQ(square_value[1][27], 0);  // king g8 now the endgame g1 entry
     EXPECT_EQ(square_value[1][25], white_king_endgame[95]);
     for (int s = 0; s < 120; s++) {
         EXPECT_EQ(square_value[6][s], white_pawn_endgame[reflect_square(s)]);
         EXPECT_EQ(square_value[1][s], white_king_endgame[reflect_square(s)]);
     }
-    EXPECT_EQ(square_value[13][97], 16);       // White untouched
+    EXPECT_EQ(square_value[13][97], 16);  // White untouched
 }
 
 TEST_F(EvalTest, StateSwitchThreshold)
 {
-    struct Case { const char *fen; int white, black; };
+    struct Case {
+        const char *fen;
+        int white, black;
+    };
     static const Case cases[] = {
         {"4k3/8/8/8/8/8/P7/3QK2R w - - 0 1", 0, 1},   // 1500: not less than 1500
         {"4k3/8/8/8/8/8/8/3QK2R w - - 0 1", 1, 1},    // 1400
@@ -179,10 +186,10 @@ TEST_F(EvalTest, RecountChangesNothing)
 
 TEST_F(EvalTest, RecountUsesConfiguredValues)
 {
-    value_piece[9] = 310;   // white knight
+    value_piece[9] = 310;  // white knight
     load(&pos, "4k3/8/8/8/8/8/8/4KN2 w - - 0 1");
-    EXPECT_EQ(material_recount(&pos), 310 + white_knight[96] + white_king_middlegame[95]
-                                          - white_king_middlegame[reflect_square(25)]);
+    EXPECT_EQ(material_recount(&pos),
+              310 + white_knight[96] + white_king_middlegame[95] - white_king_middlegame[reflect_square(25)]);
 }
 
 // Make keeps only part of what a recount sees: it adds the moving piece's
@@ -195,7 +202,7 @@ static int recount_gap(const Position *p, const Move &m)
     auto sv = [](int code, int sq) { return square_value[code + 7][sq]; };
     int P = p->squares[m.from], k = m.kind, gap = 0;
     int side = P > 0 ? 1 : -1;
-    int csq = k == 6 ? m.to + 10 * side : m.to;   // where the captured piece stands
+    int csq = k == 6 ? m.to + 10 * side : m.to;  // where the captured piece stands
     int T = p->squares[csq];
     if (k >= 2 && k <= 5) {
         int white = k <= 3, shortside = k == 2 || k == 4;
@@ -240,7 +247,10 @@ static void walk_material(Position *p, int depth, int gap, int *nodes, int *gapp
 
 TEST_F(EvalTest, IncrementalMaterialMatchesRecount)
 {
-    struct Case { const char *fen; int chess960; };
+    struct Case {
+        const char *fen;
+        int chess960;
+    };
     static const Case cases[] = {
         {START, 0},
         {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 0},
@@ -255,7 +265,7 @@ TEST_F(EvalTest, IncrementalMaterialMatchesRecount)
         UCI_Chess960 = c.chess960;
         init(&pos);
         load(&pos, c.fen);
-        state(&pos);                              // may switch tables: count with the new ones
+        state(&pos);  // may switch tables: count with the new ones
         pos.material = material_recount(&pos);
         int nodes = 0, gapped = 0;
         walk_material(&pos, 3, 0, &nodes, &gapped);

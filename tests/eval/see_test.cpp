@@ -7,7 +7,11 @@
 
 TEST(SeeTest, WorkedPositions)
 {
-    struct Case { const char *fen; int result; const char *why; };
+    struct Case {
+        const char *fen;
+        int result;
+        const char *why;
+    };
     static const Case cases[] = {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 1, "e4 empty: not worth more than the pawn"},
         {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 1, "both squares empty"},

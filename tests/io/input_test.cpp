@@ -18,7 +18,7 @@ TEST(Input, PollAndReaderShareOneBufferInOrder)
     EXPECT_EQ(input_poll_line(buf, sizeof buf), 18);
     EXPECT_STREQ(buf, "position startpos\n");  // kept
     EXPECT_EQ(input_poll_line(buf, sizeof buf), 11);
-    EXPECT_STREQ(buf, "go depth 1\n");         // kept
+    EXPECT_STREQ(buf, "go depth 1\n");  // kept
     EXPECT_EQ(input_poll_line(buf, sizeof buf), 8);
     EXPECT_STREQ(buf, "isready\n");
     input_drop_polled();

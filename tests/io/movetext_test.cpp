@@ -8,7 +8,11 @@
 
 struct TextFixture : ::testing::Test {
     Position pos;
-    void SetUp() override { engine_setup(); UCI_Chess960 = 0; }
+    void SetUp() override
+    {
+        engine_setup();
+        UCI_Chess960 = 0;
+    }
     void TearDown() override { UCI_Chess960 = 0; }
     std::string listing()
     {
@@ -20,11 +24,39 @@ struct TextFixture : ::testing::Test {
 
 TEST_F(TextFixture, Squares)
 {
-    EXPECT_EQ(stdout_of([] { translate(21); translate(65); translate(98); }), "a8e4h1");
-    EXPECT_EQ(stdout_of([] { translate3(21); translate3(65); translate3(98); }), "a8e4h1");
-    EXPECT_EQ(stdout_of([] { translate3(0); translate3(119); }), "");
-    EXPECT_EQ(stdout_of([] { promotion(17); promotion(7); promotion(10); promotion(0); promotion(6); }), "=q=Q=N");
-    EXPECT_EQ(stdout_of([] { figur3(6); figur3(-6); figur3(-1); figur3(0); figur3(2); }), "Kkp . N");
+    EXPECT_EQ(stdout_of([] {
+                  translate(21);
+                  translate(65);
+                  translate(98);
+              }),
+              "a8e4h1");
+    EXPECT_EQ(stdout_of([] {
+                  translate3(21);
+                  translate3(65);
+                  translate3(98);
+              }),
+              "a8e4h1");
+    EXPECT_EQ(stdout_of([] {
+                  translate3(0);
+                  translate3(119);
+              }),
+              "");
+    EXPECT_EQ(stdout_of([] {
+                  promotion(17);
+                  promotion(7);
+                  promotion(10);
+                  promotion(0);
+                  promotion(6);
+              }),
+              "=q=Q=N");
+    EXPECT_EQ(stdout_of([] {
+                  figur3(6);
+                  figur3(-6);
+                  figur3(-1);
+                  figur3(0);
+                  figur3(2);
+              }),
+              "Kkp . N");
 }
 
 TEST_F(TextFixture, ListingMarksChecksMatesAndStalemates)
@@ -77,15 +109,32 @@ TEST_F(TextFixture, ScanInput)
     EXPECT_EQ(scan_input("e2e4\n", &pos), 9);
     EXPECT_EQ(scan_input("e2e4n", &pos), 9);  // a promotion letter after a move that is none is ignored
     EXPECT_EQ(scan_input("g1f3", &pos), 19);
-    const char *bad[] = {"E2E4", "e2-e4", "e2e5", "e1g1", "", "e", "e2", "e2e", "i2e4", "e9e4", "e2e0",
-                         "\xc3\xa9" "e2e4", "e2\xff" "e4", " e2e4"};
+    const char *bad[] = {"E2E4",
+                         "e2-e4",
+                         "e2e5",
+                         "e1g1",
+                         "",
+                         "e",
+                         "e2",
+                         "e2e",
+                         "i2e4",
+                         "e9e4",
+                         "e2e0",
+                         "\xc3\xa9"
+                         "e2e4",
+                         "e2\xff"
+                         "e4",
+                         " e2e4"};
     for (const char *t : bad) EXPECT_EQ(scan_input(t, &pos), -1) << t;
     EXPECT_EQ(scan_input(NULL, &pos), -1);
     // promotions: no letter or Q selects the queen, then R, B, N
     load(&pos, "1k6/4P3/8/8/8/8/8/4K3 w - - 0 1");
-    struct Case { const char *text; int kind; };
-    const Case cases[] = {{"e7e8", 7}, {"e7e8Q", 7}, {"e7e8q", 7}, {"e7e8=Q", 7}, {"e7e8r", 8},
-                          {"e7e8R", 8}, {"e7e8B", 9}, {"e7e8b", 9}, {"e7e8n", 10}, {"e7e8N", 10}, {"e7e8x", 7}};
+    struct Case {
+        const char *text;
+        int kind;
+    };
+    const Case cases[] = {{"e7e8", 7},  {"e7e8Q", 7}, {"e7e8q", 7},  {"e7e8=Q", 7}, {"e7e8r", 8}, {"e7e8R", 8},
+                          {"e7e8B", 9}, {"e7e8b", 9}, {"e7e8n", 10}, {"e7e8N", 10}, {"e7e8x", 7}};
     for (const Case &c : cases) {
         int i = scan_input(c.text, &pos);
         ASSERT_GE(i, 0) << c.text;

@@ -8,7 +8,11 @@
 namespace {
 
 struct SanFixture : ::testing::Test {
-    void SetUp() override { engine_setup(); UCI_Chess960 = 0; }
+    void SetUp() override
+    {
+        engine_setup();
+        UCI_Chess960 = 0;
+    }
     void TearDown() override { UCI_Chess960 = 0; }
 };
 
@@ -29,7 +33,12 @@ std::string san_of(Position *p, const char *coordinates)
     return text;
 }
 
-struct WriteCase { const char *fen; int chess960; const char *move; const char *san; };
+struct WriteCase {
+    const char *fen;
+    int chess960;
+    const char *move;
+    const char *san;
+};
 
 TEST_F(SanFixture, WriterTable)
 {
@@ -37,12 +46,12 @@ TEST_F(SanFixture, WriterTable)
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0, "e2e4", "e4"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0, "g1f3", "Nf3"},
         {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", 0, "e4d5", "exd5"},
-        {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", 0, "e5f6", "exf6"},   // en passant
-        {"4k3/8/8/8/8/8/8/1N3N1K w - - 0 1", 0, "b1d2", "Nbd2"},                                // by file
-        {"4k3/8/8/8/8/8/8/1N3N1K w - - 0 1", 0, "f1e3", "Ne3"},                                 // no twin
-        {"4k3/8/8/R7/8/8/8/R6K w - - 0 1", 0, "a1a3", "R1a3"},                                  // by rank
+        {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", 0, "e5f6", "exf6"},  // en passant
+        {"4k3/8/8/8/8/8/8/1N3N1K w - - 0 1", 0, "b1d2", "Nbd2"},                               // by file
+        {"4k3/8/8/8/8/8/8/1N3N1K w - - 0 1", 0, "f1e3", "Ne3"},                                // no twin
+        {"4k3/8/8/R7/8/8/8/R6K w - - 0 1", 0, "a1a3", "R1a3"},                                 // by rank
         {"4k3/8/8/8/8/8/4K3/R2n3R w - - 0 1", 0, "a1d1", "Raxd1"},
-        {"2k5/8/8/8/4Q2Q/8/K7/7Q w - - 0 1", 0, "h4e1", "Qh4e1"},                                // file and rank
+        {"2k5/8/8/8/4Q2Q/8/K7/7Q w - - 0 1", 0, "h4e1", "Qh4e1"},  // file and rank
         {"4k3/8/8/8/8/8/3N4/R3K2R w KQ - 0 1", 0, "e1g1", "O-O"},
         {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", 0, "e1c1", "O-O-O"},
         {"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", 0, "e8c8", "O-O-O"},
@@ -53,7 +62,7 @@ TEST_F(SanFixture, WriterTable)
         {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 0, "a1a8", "Ra8#"},
         {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", 0, "d1h5", "Qh5+"},
         {"k7/8/1K6/8/8/8/8/2R5 w - - 0 1", 0, "c1c8", "Rc8#"},
-        {"4k3/8/8/8/8/8/8/1R2K1R1 w GB - 0 1", 1, "e1g1", "O-O"},                         // Chess960: king takes rook
+        {"4k3/8/8/8/8/8/8/1R2K1R1 w GB - 0 1", 1, "e1g1", "O-O"},  // Chess960: king takes rook
         {"4k3/8/8/8/8/8/8/1R2K1R1 w GB - 0 1", 1, "e1b1", "O-O-O"},
         {"4k3/8/8/8/8/8/8/1R2K1R1 w GB - 0 1", 1, "g1f1", "Rf1"},
     };
@@ -69,7 +78,12 @@ TEST_F(SanFixture, WriterTable)
     }
 }
 
-struct ReadCase { const char *fen; int chess960; const char *text; const char *move; };
+struct ReadCase {
+    const char *fen;
+    int chess960;
+    const char *text;
+    const char *move;
+};
 
 TEST_F(SanFixture, ReaderTable)
 {
@@ -80,7 +94,8 @@ TEST_F(SanFixture, ReaderTable)
         {start, 0, "G1-F3", "g1f3"},
         {start, 0, "Ng1f3", "g1f3"},
         {start, 0, "Ng1-f3", "g1f3"},
-        {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 0, "ng8-f6", "g8f6"},  // as the console's lines write it
+        {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 0, "ng8-f6",
+         "g8f6"},  // as the console's lines write it
         {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 0, "e7-e5", "e7e5"},
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", 0, "o--o", "e8c8"},
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", 0, "o-o", "e8g8"},
@@ -132,22 +147,22 @@ TEST_F(SanFixture, ReaderTable)
 TEST_F(SanFixture, ReaderRefusesAndNamesCandidates)
 {
     const char *refused[][2] = {
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "d5"},      // a pawn push only on its file
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "d5"},       // a pawn push only on its file
         {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", "d5"},  // a capture needs the file
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "Nf3=Q"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "O-O"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4=Q"},
-        {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "Kg1"},            // castling is O-O in standard chess
+        {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "Kg1"},  // castling is O-O in standard chess
         {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "Rb1b2"},
         {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "Nf3"},
         {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "Rh1h8h"},
         {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "rh2"},
-        {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "Na1-a2"},          // the piece letter must fit
+        {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "Na1-a2"},  // the piece letter must fit
         {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "Ka1a2"},
         {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "+"},
         {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", ""},
         {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "a1a2a3a4a5a6a7a8"},
-        {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "Kxg7"},              // mated: no move at all
+        {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "Kxg7"},  // mated: no move at all
     };
     for (auto &c : refused) {
         SCOPED_TRACE(std::string(c[0]) + " " + c[1]);

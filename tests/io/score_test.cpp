@@ -5,16 +5,20 @@
 
 TEST(ScoreText, CentipawnsUpToTheBoundThenMates)
 {
-    struct { int score; const char *text; int moves; } cases[] = {
+    struct {
+        int score;
+        const char *text;
+        int moves;
+    } cases[] = {
         {0, "cp 0", 0},
         {-37, "cp -37", 0},
         {MATE_BOUND, "cp 9999935", 0},
         {-MATE_BOUND, "cp -9999935", 0},
         {MATE_BOUND + 1, "mate 32", 32},
         {-MATE_BOUND - 1, "mate -31", 32},
-        {MATE - 1, "mate 1", 1},      // mates with its next move
+        {MATE - 1, "mate 1", 1},  // mates with its next move
         {MATE - 3, "mate 2", 2},
-        {2 - MATE, "mate -1", 2},     // mated by the opponent's next move
+        {2 - MATE, "mate -1", 2},  // mated by the opponent's next move
         {4 - MATE, "mate -2", 3},
     };
     for (const auto &c : cases) {

@@ -6,7 +6,11 @@
 
 struct AttackFixture : ::testing::Test {
     Position pos;
-    void SetUp() override { engine_setup(); UCI_Chess960 = 0; }
+    void SetUp() override
+    {
+        engine_setup();
+        UCI_Chess960 = 0;
+    }
 };
 
 TEST_F(AttackFixture, StartPosition)
@@ -29,21 +33,26 @@ TEST_F(AttackFixture, StartPosition)
 
 TEST_F(AttackFixture, EveryAttackerKindAndTheBlockedRay)
 {
-    struct Case { const char *fen; int square; int by_black; int by_white; };
+    struct Case {
+        const char *fen;
+        int square;
+        int by_black;
+        int by_white;
+    };
     const Case cases[] = {
-        {"4r1k1/8/8/8/8/8/8/4K3 w - - 0 1", 95, 1, 0},   // rook down the file onto the king
-        {"4r1k1/8/8/8/8/8/4P3/4K3 w - - 0 1", 95, 0, 0}, // a pawn in between stops it
-        {"4r1k1/8/8/8/8/8/8/4N1K1 w - - 0 1", 95, 1, 0}, // an occupied target square counts
+        {"4r1k1/8/8/8/8/8/8/4K3 w - - 0 1", 95, 1, 0},    // rook down the file onto the king
+        {"4r1k1/8/8/8/8/8/4P3/4K3 w - - 0 1", 95, 0, 0},  // a pawn in between stops it
+        {"4r1k1/8/8/8/8/8/8/4N1K1 w - - 0 1", 95, 1, 0},  // an occupied target square counts
         {"6k1/8/8/8/8/5n2/8/4K3 w - - 0 1", 95, 1, 0},    // knight f3 on e1
         {"6k1/8/8/8/8/8/3p4/4K3 w - - 0 1", 95, 1, 0},    // black pawn d2 on e1
         {"6k1/8/8/8/8/8/4p3/4K3 w - - 0 1", 95, 0, 0},    // but not straight ahead
         {"8/8/8/8/8/8/3k4/4K3 w - - 0 1", 95, 1, 0},      // the enemy king next to it
         {"6k1/8/8/8/8/8/8/q3K3 w - - 0 1", 95, 1, 0},     // queen along the rank
         {"6k1/8/8/8/8/8/8/q2PK3 w - - 0 1", 95, 0, 0},
-        {"6k1/5P2/8/8/8/8/8/4K3 b - - 0 1", 25, 0, 1},    // white pawn f7 takes e8 and g8
+        {"6k1/5P2/8/8/8/8/8/4K3 b - - 0 1", 25, 0, 1},  // white pawn f7 takes e8 and g8
         {"6k1/5P2/8/8/8/8/8/4K3 b - - 0 1", 27, 0, 1},
-        {"6k1/5P2/8/8/8/8/8/4K3 b - - 0 1", 26, 1, 0},    // not f8, which the black king guards
-        {"B5k1/8/8/8/8/8/8/4K3 b - - 0 1", 98, 0, 1},     // bishop a8 along a8-h1
+        {"6k1/5P2/8/8/8/8/8/4K3 b - - 0 1", 26, 1, 0},  // not f8, which the black king guards
+        {"B5k1/8/8/8/8/8/8/4K3 b - - 0 1", 98, 0, 1},   // bishop a8 along a8-h1
         {"6k1/8/8/8/8/8/8/R3K3 b - - 0 1", 21, 0, 1},
         {"6k1/8/8/8/8/8/8/R3K3 b - - 0 1", 32, 0, 0},
     };

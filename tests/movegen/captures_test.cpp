@@ -5,7 +5,11 @@
 
 struct CaptureFixture : ::testing::Test {
     Position pos;
-    void SetUp() override { engine_setup(); UCI_Chess960 = 0; }
+    void SetUp() override
+    {
+        engine_setup();
+        UCI_Chess960 = 0;
+    }
     std::vector<Move> caps()
     {
         Move list[256];

@@ -7,7 +7,11 @@
 
 struct MakeFixture : ::testing::Test {
     Position pos;
-    void SetUp() override { engine_setup(); UCI_Chess960 = 0; }
+    void SetUp() override
+    {
+        engine_setup();
+        UCI_Chess960 = 0;
+    }
     void TearDown() override { UCI_Chess960 = 0; }
     // The generated move from `from` to `to` (the first one, for promotions).
     Move find(int from, int to, int kind = -1)
@@ -34,7 +38,11 @@ struct MakeFixture : ::testing::Test {
         x.piece_count[5] = y.piece_count[5] = 0;
         return memcmp(&x, &y, sizeof x) == 0;
     }
-    int flags() { return pos.moved_K * 100000 + pos.moved_k * 10000 + pos.moved_RL * 1000 + pos.moved_RR * 100 + pos.moved_rL * 10 + pos.moved_rR; }
+    int flags()
+    {
+        return pos.moved_K * 100000 + pos.moved_k * 10000 + pos.moved_RL * 1000 + pos.moved_RR * 100 +
+               pos.moved_rL * 10 + pos.moved_rR;
+    }
 };
 
 TEST_F(MakeFixture, PawnDoubleStepAndTheUndoStack)

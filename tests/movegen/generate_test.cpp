@@ -9,9 +9,17 @@
 
 struct GenFixture : ::testing::Test {
     Position pos;
-    void SetUp() override { engine_setup(); UCI_Chess960 = 0; }
+    void SetUp() override
+    {
+        engine_setup();
+        UCI_Chess960 = 0;
+    }
     void TearDown() override { UCI_Chess960 = 0; }
-    void load960(const char *fen) { UCI_Chess960 = 1; load(&pos, fen); }
+    void load960(const char *fen)
+    {
+        UCI_Chess960 = 1;
+        load(&pos, fen);
+    }
     std::vector<Move> moves()
     {
         Move list[256];

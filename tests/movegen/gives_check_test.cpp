@@ -52,17 +52,21 @@ TEST(GivesCheck, AgreesWithImschachOnChess960Suite) { walk_suite("chess960.epd",
 TEST(GivesCheck, DiscoveredAndSpecialMoves)
 {
     engine_setup();
-    struct Case { const char *fen; const char *move; int check; };
+    struct Case {
+        const char *fen;
+        const char *move;
+        int check;
+    };
     const Case cases[] = {
-        {"4k3/8/8/8/4B3/8/8/K3R3 w - - 0 1", "e4d5", 1},       // bishop off the e-file
-        {"4k3/8/8/8/4B3/8/8/K3R3 w - - 0 1", "e1e2", 0},       // rook behind its own bishop
-        {"8/8/8/k1pP3R/8/8/8/4K3 w - c6 0 1", "d5c6", 1},      // en passant opens the fifth rank
-        {"8/4k3/8/1Pp5/8/B7/8/4K3 w - c6 0 1", "b5c6", 1},     // ... or the diagonal through the taken pawn
+        {"4k3/8/8/8/4B3/8/8/K3R3 w - - 0 1", "e4d5", 1},    // bishop off the e-file
+        {"4k3/8/8/8/4B3/8/8/K3R3 w - - 0 1", "e1e2", 0},    // rook behind its own bishop
+        {"8/8/8/k1pP3R/8/8/8/4K3 w - c6 0 1", "d5c6", 1},   // en passant opens the fifth rank
+        {"8/4k3/8/1Pp5/8/B7/8/4K3 w - c6 0 1", "b5c6", 1},  // ... or the diagonal through the taken pawn
         {"8/4k3/8/1Pp5/8/B7/8/4K3 w - c6 0 1", "b5b6", 0},
-        {"1k6/8/8/8/8/8/1K6/1R6 w - - 0 1", "b2c2", 1},        // king steps off the b-file
-        {"3k4/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", 1},        // the new queen checks along the rank
+        {"1k6/8/8/8/8/8/1K6/1R6 w - - 0 1", "b2c2", 1},  // king steps off the b-file
+        {"3k4/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", 1},  // the new queen checks along the rank
         {"3k4/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8n", 0},
-        {"5k2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", 1},         // the castled rook checks
+        {"5k2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", 1},  // the castled rook checks
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.move);

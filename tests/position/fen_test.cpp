@@ -88,7 +88,9 @@ TEST_F(FenFixture, StartPositionSlotsAndCounts)
     EXPECT_EQ(pos.bking, 25);
     const int counts[11] = {1, 2, 2, 2, 8, 0, 8, 2, 2, 2, 1};
     for (int i = 0; i < 11; i++)
-        if (i != 5) { EXPECT_EQ(pos.piece_count[i], counts[i]); }
+        if (i != 5) {
+            EXPECT_EQ(pos.piece_count[i], counts[i]);
+        }
     EXPECT_EQ(pos.moved_K + pos.moved_k + pos.moved_RL + pos.moved_RR + pos.moved_rL + pos.moved_rR, 0);
     EXPECT_EQ(pos.halfmove_nr, 1);
     EXPECT_EQ(pos.stack_ply, 0);
@@ -98,9 +100,9 @@ TEST_F(FenFixture, StartPositionSlotsAndCounts)
 struct LoadCase {
     const char *fen;
     int chess960;
-    const char *written;      // fenwrite's text
+    const char *written;  // fenwrite's text
     int color, ep, fifty, halfmove_nr;
-    int flags[6];             // moved_K, moved_k, moved_RL, moved_RR, moved_rL, moved_rR
+    int flags[6];  // moved_K, moved_k, moved_RL, moved_RR, moved_rL, moved_rR
     int rooks[4];
 };
 
@@ -109,19 +111,57 @@ const LoadCase load_cases[] = {
     {"8/8/8/8/8/8/8/K6k w - - 0 1", 0, "8/8/8/8/8/8/8/K6k w - - ", 1, 0, 0, 1, {1, 1, 1, 1, 1, 1}, {91, 98, 21, 28}},
     {"8/8/8/8/8/8/8/K6k b - -", 0, "8/8/8/8/8/8/8/K6k b - - ", -1, 0, 0, 2, {1, 1, 1, 1, 1, 1}, {91, 98, 21, 28}},
     {"r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1", 0, "r3k2r/8/8/8/8/8/8/R3K2R w Kq - ", 1, 0, 0, 1, {0, 0, 0, 1, 1, 0}, {91, 98, 21, 28}},
-    {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 7 30", 0, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - ", 1, 0, 7, 59, {0, 0, 0, 0, 0, 0}, {91, 98, 21, 28}},
-    {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", 0,
-     "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 ", 1, 44, 0, 3, {0, 0, 0, 0, 0, 0}, {91, 98, 21, 28}},
-    {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 0,
-     "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 ", -1, 75, 0, 2, {0, 0, 0, 0, 0, 0}, {91, 98, 21, 28}},
+    {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 7 30",
+     0,
+     "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - ",
+     1,
+     0,
+     7,
+     59,
+     {0, 0, 0, 0, 0, 0},
+     {91, 98, 21, 28}},
+    {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2",
+     0,
+     "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 ",
+     1,
+     44,
+     0,
+     3,
+     {0, 0, 0, 0, 0, 0},
+     {91, 98, 21, 28}},
+    {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+     0,
+     "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 ",
+     -1,
+     75,
+     0,
+     2,
+     {0, 0, 0, 0, 0, 0},
+     {91, 98, 21, 28}},
     // an en-passant file without its rank takes the rank from the side to move
     {"4k3/8/8/8/8/8/8/4K3 w - e 0 1", 0, "4k3/8/8/8/8/8/8/4K3 w - e6 ", 1, 45, 0, 1, {1, 1, 1, 1, 1, 1}, {91, 98, 21, 28}},
     {"4k3/8/8/8/8/8/8/4K3 b - e 0 1", 0, "4k3/8/8/8/8/8/8/4K3 b - e3 ", -1, 75, 0, 2, {1, 1, 1, 1, 1, 1}, {91, 98, 21, 28}},
     // missing fields take the defaults: white, no castling, clocks 0 / 1
     {"4k3/8/8/8/8/8/8/4K3", 0, "4k3/8/8/8/8/8/8/4K3 w - - ", 1, 0, 0, 1, {1, 1, 1, 1, 1, 1}, {91, 98, 21, 28}},
     // Chess960, X-FEN: K Q k q name the outermost rook on that side of the king
-    {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 1, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - ", 1, 0, 0, 1, {0, 0, 0, 0, 0, 0}, {91, 98, 21, 28}},
-    {"1r4kr/8/8/8/8/8/8/1R4KR w KQkq - 0 1", 1, "1r4kr/8/8/8/8/8/8/1R4KR w - - ", 1, 0, 0, 1, {0, 0, 0, 0, 0, 0}, {92, 98, 22, 28}},
+    {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
+     1,
+     "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - ",
+     1,
+     0,
+     0,
+     1,
+     {0, 0, 0, 0, 0, 0},
+     {91, 98, 21, 28}},
+    {"1r4kr/8/8/8/8/8/8/1R4KR w KQkq - 0 1",
+     1,
+     "1r4kr/8/8/8/8/8/8/1R4KR w - - ",
+     1,
+     0,
+     0,
+     1,
+     {0, 0, 0, 0, 0, 0},
+     {92, 98, 22, 28}},
     {"4k3/8/8/8/8/8/8/RR2K3 w Q - 0 1", 1, "4k3/8/8/8/8/8/8/RR2K3 w Q - ", 1, 0, 0, 1, {0, 1, 1, 0, 1, 1}, {91, 0, 0, 0}},
     {"4k2r/8/8/8/8/8/8/R3K3 b Kk - 0 1", 1, "4k2r/8/8/8/8/8/8/R3K3 b k - ", -1, 0, 0, 2, {1, 0, 1, 1, 0, 1}, {0, 0, 0, 28}},
     {"4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1", 1, "4k3/8/8/8/8/8/8/4K3 w - - ", 1, 0, 0, 1, {1, 1, 1, 1, 1, 1}, {0, 0, 0, 0}},
@@ -170,10 +210,15 @@ TEST_F(FenFixture, KingsStartSquaresFollowTheRights)
 TEST_F(FenFixture, HostileTextStaysInsideTheRecord)
 {
     const char *texts[] = {
-        "", "s", "setbo", "9999999999/////////////////////", "PPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPP",
+        "",
+        "s",
+        "setbo",
+        "9999999999/////////////////////",
+        "PPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPP",
         "qqqqqqqq/qqqqqqqq/qqqqqqqq/qqqqqqqq/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQK w - - 99999999999999999999 99999999999999",
         "k7/8/8/8/8/8/8/7K b KQkqHGFEDCBAhgfedcba h 2147483647 2147483647",
-        "\x01\x02\xff\xfe", "8/8/8/8/8/8/8/8 w - -",
+        "\x01\x02\xff\xfe",
+        "8/8/8/8/8/8/8/8 w - -",
     };
     for (const char *t : texts) {
         SCOPED_TRACE(t);
@@ -215,7 +260,10 @@ TEST_F(FenFixture, PromotedPiecesTakeFreePawnSlots)
 
 TEST_F(FenFixture, RefusesWhatTheRecordCannotHold)
 {
-    struct { const char *fen; const char *reason; } cases[] = {
+    struct {
+        const char *fen;
+        const char *reason;
+    } cases[] = {
         {"4k3/pppppppp/p7/8/8/8/8/4K3 w - - 0 1", "black has 9 pawns, at most 8 fit"},
         {"4k3/8/8/8/8/8/PPPPPPPP/QQQQQQQK w - - 0 1", NULL},
         {"4k3/8/8/8/8/8/8/NNNNNNNK w - - 0 1", NULL},
@@ -231,7 +279,8 @@ TEST_F(FenFixture, RefusesWhatTheRecordCannotHold)
         {"4k3/8/8/8/8/8/8/4K2r b - - 0 1", "white is in check but it is black's turn"},
         {start_fen, NULL},
         // a later piece on a king's square leaves the king square stale
-        {"rnbqkbnrnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "the black king is overwritten by a later piece"},
+        {"rnbqkbnrnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+         "the black king is overwritten by a later piece"},
         {"K3k3/8/8/8/8/8/8K/RR w - - 0 1", "the white king is overwritten by a later piece"},
         // a pawn on the first or last rank would make a double step off the ranks
         {"4k3/8/8/8/8/8/8/4K1P1 w - - 0 1", "a pawn on g1, no pawn can stand on rank 1 or 8"},

@@ -54,11 +54,24 @@ struct Control : ::testing::Test {
 // the command loop (isready too, outside UCI mode).
 TEST_F(Control, StopWordsEndTheSearchOtherLinesStay)
 {
-    struct Case { const char *line; int stops; const char *rest; };
+    struct Case {
+        const char *line;
+        int stops;
+        const char *rest;
+    };
     const Case cases[] = {
-        {"stop\n", 1, ""}, {"top\n", 1, ""}, {"topless\n", 1, ""}, {"quit\n", 1, "quit\n"}, {"stop\r\n", 1, ""},
-        {"stops\n", 0, "stops\n"}, {"Stop\n", 0, "Stop\n"}, {" stop\n", 0, " stop\n"}, {"quit now\n", 0, "quit now\n"},
-        {"isready\n", 0, "isready\n"}, {"position startpos\n", 0, "position startpos\n"}, {"\n", 0, "\n"},
+        {"stop\n", 1, ""},
+        {"top\n", 1, ""},
+        {"topless\n", 1, ""},
+        {"quit\n", 1, "quit\n"},
+        {"stop\r\n", 1, ""},
+        {"stops\n", 0, "stops\n"},
+        {"Stop\n", 0, "Stop\n"},
+        {" stop\n", 0, " stop\n"},
+        {"quit now\n", 0, "quit now\n"},
+        {"isready\n", 0, "isready\n"},
+        {"position startpos\n", 0, "position startpos\n"},
+        {"\n", 0, "\n"},
         {"debug\n", 0, ""},
     };
     for (const Case &c : cases) {
@@ -83,7 +96,7 @@ TEST_F(Control, NoInputMeansGoOn)
 {
     feed("");
     EXPECT_EQ(check_input(), 0);  // end of input is no command
-    feed("sto");                   // half a line waits for its end
+    feed("sto");                  // half a line waits for its end
     EXPECT_EQ(check_input(), 0);
     EXPECT_EQ(rest(), "sto");
 }
@@ -144,7 +157,11 @@ TEST_F(Control, OneLinePerPollTheRestLater)
 // "ponderhit", "stop" or "quit"; lines before them stay for the command loop.
 TEST_F(Control, WaitingWhilePonderingEndsOnlyOnTheHostsWord)
 {
-    struct Case { const char *input; int ponder_stop; const char *rest; };
+    struct Case {
+        const char *input;
+        int ponder_stop;
+        const char *rest;
+    };
     const Case cases[] = {
         {"position startpos\nponderhit\ngo\n", 0, "position startpos\ngo\n"},
         {"isready\nstop\nquit\n", 1, "isready\nquit\n"},
@@ -220,13 +237,19 @@ TEST_F(Control, PonderhitRestartsTheBudgetFromNow)
 
 TEST_F(Control, DeadlineSurvivesTheClockWrap)
 {
-    struct Case { uint32_t base; uint64_t budget; uint32_t now; int margin; int up; };
+    struct Case {
+        uint32_t base;
+        uint64_t budget;
+        uint32_t now;
+        int margin;
+        int up;
+    };
     const Case cases[] = {
-        {0xFFFFFF00u, 1000, 0x00000100u, 20, 0},     // 512 ms later, across the wrap
-        {0xFFFFFF00u, 1000, 0x000002D4u, 20, 0},     // 980 ms: exactly at the margin
-        {0xFFFFFF00u, 1000, 0x000002D5u, 20, 1},     // 981 ms
+        {0xFFFFFF00u, 1000, 0x00000100u, 20, 0},  // 512 ms later, across the wrap
+        {0xFFFFFF00u, 1000, 0x000002D4u, 20, 0},  // 980 ms: exactly at the margin
+        {0xFFFFFF00u, 1000, 0x000002D5u, 20, 1},  // 981 ms
         {0xFFFFFF00u, 1000, 0xFFFFFF00u, 10, 0},
-        {1000, 99999999999999ull, 999, 20, 0},       // console "sd": more than 32 bits
+        {1000, 99999999999999ull, 999, 20, 0},  // console "sd": more than 32 bits
         {1000, 99999999999999ull, 1000 + 4000000000u, 20, 0},
         {5, 99999999, 5 + 99999979, 20, 0},
         {5, 99999999, 5 + 99999980, 20, 1},

@@ -79,12 +79,14 @@ TEST_F(Deep, EntriesComeBackAsStored)
 // of whichever search finds the position again.
 TEST_F(Deep, MateScoresCountFromTheNode)
 {
-    struct Case { int score, stored_at, stored, read_at, read; };
+    struct Case {
+        int score, stored_at, stored, read_at, read;
+    };
     static const Case cases[] = {
-        {MATE - 7, 3, MATE - 4, 3, MATE - 7},       // mate in 7 plies from the root, 4 from the node
-        {MATE - 7, 3, MATE - 4, 1, MATE - 5},       // the node two plies nearer the root
-        {-MATE + 6, 2, -MATE + 4, 6, -MATE + 10},   // mated
-        {250, 5, 250, 9, 250},                      // ordinary scores unchanged
+        {MATE - 7, 3, MATE - 4, 3, MATE - 7},      // mate in 7 plies from the root, 4 from the node
+        {MATE - 7, 3, MATE - 4, 1, MATE - 5},      // the node two plies nearer the root
+        {-MATE + 6, 2, -MATE + 4, 6, -MATE + 10},  // mated
+        {250, 5, 250, 9, 250},                     // ordinary scores unchanged
         {-MATE_BOUND, 5, -MATE_BOUND, 9, -MATE_BOUND},
     };
     uint64_t key = 77;
@@ -106,7 +108,7 @@ TEST_F(Deep, KeysTellCastlingRightsApart)
     load(&b, "r3k2r/8/8/8/8/8/8/R3K2R w Kkq - 0 1");
     sethash(&a);
     sethash(&b);
-    EXPECT_EQ(a.hash_key, b.hash_key);   // the position key leaves them out
+    EXPECT_EQ(a.hash_key, b.hash_key);  // the position key leaves them out
     EXPECT_NE(table_key(&a), table_key(&b));
     load(&b, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
     sethash(&b);
@@ -119,7 +121,10 @@ TEST_F(Deep, SizeRefusedKeepsTheTable)
     table_store(key, 5, 3, BOUND_EXACT, move_of(0, 0), 0);
     const uint64_t entries = table_entries();
     EXPECT_EQ(entries, (1u << 20) / sizeof(TableEntry));
-    struct Case { int mb, limit; const char *text; };
+    struct Case {
+        int mb, limit;
+        const char *text;
+    };
     static const Case cases[] = {
         {1025, HASH_MAX_MB, "info string Hash must be 0 to 1024 MB; the table stays at 1 MB\n"},
         {-1, HASH_MAX_MB, "info string Hash must be 0 to 1024 MB; the table stays at 1 MB\n"},
@@ -139,7 +144,7 @@ TEST_F(Deep, SizeRefusedKeepsTheTable)
     hash_mb_limit = HASH_MAX_MB;
     ASSERT_EQ(hash_resize(2), 1);
     EXPECT_EQ(table_entries(), 2 * entries);
-    EXPECT_EQ(table_probe(key), nullptr);   // a new table starts empty
+    EXPECT_EQ(table_probe(key), nullptr);  // a new table starts empty
     ASSERT_EQ(hash_resize(0), 1);
     EXPECT_EQ(table_entries(), 0u);
     EXPECT_EQ(table_probe(key), nullptr);
@@ -149,20 +154,25 @@ TEST_F(Deep, SizeRefusedKeepsTheTable)
 // when the second search reads them from the table, and the only good move.
 TEST_F(Deep, FindsMatesAndWinsAtTheirDistance)
 {
-    struct Case { const char *fen; int depth; int score; const char *move; };
+    struct Case {
+        const char *fen;
+        int depth;
+        int score;
+        const char *move;
+    };
     static const Case cases[] = {
-        {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 4, MATE - 1, "d1d8"},            // back rank
-        {"7k/8/6KQ/8/8/8/8/8 b - - 0 1", 3, -MATE + 2, nullptr},                    // mated next move
+        {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 4, MATE - 1, "d1d8"},  // back rank
+        {"7k/8/6KQ/8/8/8/8/8 b - - 0 1", 3, -MATE + 2, nullptr},         // mated next move
         {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", 4, MATE - 1, "h5f7"},
-        {"kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", 6, MATE - 3, "a1a6"},                  // mate in 2
-        {"7k/5Q2/6K1/8/8/8/8/8 w - - 0 1", 5, MATE - 1, nullptr},                   // mate, not stalemate
-        {"7k/8/8/8/8/8/8/R5K1 w - - 100 80", 6, 0, nullptr},                        // fifty moves: every child a draw
+        {"kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", 6, MATE - 3, "a1a6"},  // mate in 2
+        {"7k/5Q2/6K1/8/8/8/8/8 w - - 0 1", 5, MATE - 1, nullptr},    // mate, not stalemate
+        {"7k/8/8/8/8/8/8/R5K1 w - - 100 80", 6, 0, nullptr},         // fifty moves: every child a draw
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fen);
         hash_clear();
         deep_new_game();
-        for (int pass = 0; pass < 2; pass++) {   // the second pass finds the first one's entries
+        for (int pass = 0; pass < 2; pass++) {  // the second pass finds the first one's entries
             SCOPED_TRACE(pass);
             load(&pos, c.fen);
             BenchResult r = bench_search(&pos, c.depth);

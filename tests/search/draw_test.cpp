@@ -32,7 +32,12 @@ TEST(DrawTest, FiftyMoveRule)
 TEST(DrawTest, Repetition)
 {
     const uint64_t X = 0x1234;
-    struct Case { int fifty, ply; std::vector<uint64_t> keys; int draw; const char *why; };
+    struct Case {
+        int fifty, ply;
+        std::vector<uint64_t> keys;
+        int draw;
+        const char *why;
+    };
     const Case cases[] = {
         {4, 1, {X, 2, 3, 4, 5}, 1, "4 plies back, inside the fifty window"},
         {4, 0, {X, 2, 3, 4, 5}, 0, "fifty + ply = 4: too few plies to repeat"},

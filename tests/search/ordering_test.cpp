@@ -41,7 +41,12 @@ protected:
 
 TEST_F(OrderingTest, BaseRatings)
 {
-    struct Case { const char *fen; Move m; int value; const char *why; };
+    struct Case {
+        const char *fen;
+        Move m;
+        int value;
+        const char *why;
+    };
     const Case cases[] = {
         {START, mv(97, 76), 16, "g1f3: 18 - 2"},
         {START, mv(85, 65), 28, "e2e4"},
@@ -57,7 +62,8 @@ TEST_F(OrderingTest, BaseRatings)
         {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", mv(32, 22, 0, 7), 285, "queen promotion: 0 - 15 + 300"},
         {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", mv(32, 22, 0, 10), 35, "knight promotion: 0 - 15 + 50"},
         {"r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1", mv(32, 21, -4, 7), 825, "promotion capture: 0 - 15 + 540 + 300"},
-        {"4k3/8/8/8/8/8/6p1/4K2R b - - 0 1", mv(87, 98, 4, 18), 575, "black g2 takes h1, rook promotion: 0 - 15 + 540 + 50"},
+        {"4k3/8/8/8/8/8/6p1/4K2R b - - 0 1", mv(87, 98, 4, 18), 575,
+         "black g2 takes h1, rook promotion: 0 - 15 + 540 + 50"},
         {"4k3/8/8/8/8/8/8/4K1NR w - - 0 1", mv(97, 98), -9, "no capture credit on an own piece: -7 - 2"},
         {"4k3/8/8/8/8/8/3q4/4K3 w - - 0 1", mv(95, 84, -5), 584, "king takes queen: 590 - 14 + 8"},
     };
@@ -91,7 +97,11 @@ TEST_F(OrderingTest, KillerBonuses)
 {
     const Move m = mv(97, 76);
     const Move other = mv(92, 73);
-    struct Case { Move k, k2, mk1, mk2; int value; const char *why; };
+    struct Case {
+        Move k, k2, mk1, mk2;
+        int value;
+        const char *why;
+    };
     const Case cases[] = {
         {m, other, other, other, 16 + 90, "killer"},
         {other, m, other, other, 16 + 80, "second killer"},
@@ -107,7 +117,7 @@ TEST_F(OrderingTest, KillerBonuses)
         mate_killer1[6] = c.mk1;
         mate_killer2[6] = c.mk2;
         EXPECT_EQ(rate(START, m, 6), c.value);
-        EXPECT_EQ(rate(START, m, 7), 16);   // other depths have their own killers
+        EXPECT_EQ(rate(START, m, 7), 16);  // other depths have their own killers
     }
 }
 
@@ -127,7 +137,13 @@ TEST_F(OrderingTest, KillersTwoPliesDown)
     // Queen takes pawn, 312 (310 + 2); queen takes bishop on a4, 360.
     const char *fen = "4k3/8/8/8/b2p4/8/8/3QK3 w - - 0 1";
     const Move qxp = mv(94, 64, -1), qxb = mv(94, 61, -3), other = mv(95, 96);
-    struct Case { int table; Move m; int depth; int value; const char *why; };
+    struct Case {
+        int table;
+        Move m;
+        int depth;
+        int value;
+        const char *why;
+    };
     const Case cases[] = {
         {0, qxp, 4, 312 + 340, "killer at depth - 2"},
         {1, qxp, 4, 312 + 345, "second killer at depth - 2"},
@@ -143,7 +159,7 @@ TEST_F(OrderingTest, KillersTwoPliesDown)
         Move *tables[4] = {killer, killer2, mate_killer1, mate_killer2};
         tables[c.table][c.depth - 2] = c.m;
         EXPECT_EQ(rate(fen, c.m, c.depth), c.value);
-        EXPECT_EQ(rate(fen, other, c.depth), -14 + 8);   // king e1f1 untouched
+        EXPECT_EQ(rate(fen, other, c.depth), -14 + 8);  // king e1f1 untouched
     }
 }
 
@@ -169,7 +185,7 @@ TEST_F(OrderingTest, DepthsOutsideTheTablesGetNoKillers)
 {
     killer[65] = mv(97, 76);
     killer[63] = mv(97, 76);
-    EXPECT_EQ(rate(START, mv(97, 76), 65), 106 + 340);   // killer[63] two plies down
+    EXPECT_EQ(rate(START, mv(97, 76), 65), 106 + 340);  // killer[63] two plies down
     EXPECT_EQ(rate(START, mv(97, 76), 66), 16);
     EXPECT_EQ(rate(START, mv(97, 76), 200), 16);
     EXPECT_EQ(rate(START, mv(97, 76), -3), 16);
@@ -194,7 +210,7 @@ TEST_F(OrderingTest, ClearKillers)
         EXPECT_EQ(killer[i].from | killer[i].to | killer2[i].from | killer2[i].to, 0);
         EXPECT_EQ(mate_killer1[i].from | mate_killer1[i].to | mate_killer2[i].from | mate_killer2[i].to, 0);
     }
-    EXPECT_EQ(killer[64].from, 97);   // only entries 0..63 are cleared
+    EXPECT_EQ(killer[64].from, 97);  // only entries 0..63 are cleared
     EXPECT_EQ(rate(START, mv(97, 76), 6), 16);
 }
 
@@ -253,7 +269,10 @@ TEST(ShellsortTest, SortsAscending)
 // shared top rating must send the node to the sort.
 TEST(ShellsortTest, TopUnsharedIsWhatTheSortPutsLast)
 {
-    struct Case { std::vector<int> values; int top; };
+    struct Case {
+        std::vector<int> values;
+        int top;
+    };
     const Case cases[] = {
         {{7}, 0},
         {{1, 9, 3}, 1},

@@ -19,7 +19,7 @@ TEST(PvTest, LinesPropagateUpward)
     pv_open(0);
     pv_open(1);
     pv_open(2);
-    pv_open(3);                       // the leaf: no move raised alpha there
+    pv_open(3);  // the leaf: no move raised alpha there
     pv_record(2, mv(31, 41));
     EXPECT_EQ(pv_length[2], 3);
     pv_record(1, mv(85, 65));
@@ -37,8 +37,8 @@ TEST(PvTest, EmptyChildGivesOneMoveLine)
 {
     pv_open(0);
     pv_open(1);
-    pv_record(1, mv(21, 22));         // an old line at ply 1 ...
-    pv_open(1);                       // ... is forgotten when the node opens again
+    pv_record(1, mv(21, 22));  // an old line at ply 1 ...
+    pv_open(1);                // ... is forgotten when the node opens again
     pv_record(0, mv(95, 96));
     EXPECT_EQ(pv_length[0], 1);
     EXPECT_EQ(pv[0][0].from, 95);
@@ -68,10 +68,10 @@ TEST(PvTest, DeepestPlies)
     pv_record(63, mv(81, 71));
     EXPECT_EQ(pv_length[63], 64);
     EXPECT_EQ(pv[63][63].from, 81);
-    pv_length[63] = 999;              // a corrupt length cannot push a copy past the row
+    pv_length[63] = 999;  // a corrupt length cannot push a copy past the row
     pv_record(62, mv(82, 72));
     EXPECT_EQ(pv_length[62], 64);
-    pv_record(64, mv(1, 1));          // outside the table: ignored
+    pv_record(64, mv(1, 1));  // outside the table: ignored
     pv_open(65);
     pv_open(-1);
 }

@@ -10,11 +10,13 @@ namespace {
 
 TEST(Report, ShowtimeFormats)
 {
-    struct Case { double t; const char *text; };
+    struct Case {
+        double t;
+        const char *text;
+    };
     const Case cases[] = {
-        {0.0, "   0.00"}, {1.234, "   1.23"}, {58.999, "  59.00"}, {59.0, "   0:59"},
-        {61.5, "   1:01"}, {69.99, "   1:09"}, {70.0, "   1:10"}, {600.0, "  10:00"},
-        {3599.0, "  59:59"}, {60000.0, "1000:00"},
+        {0.0, "   0.00"},   {1.234, "   1.23"}, {58.999, "  59.00"}, {59.0, "   0:59"},   {61.5, "   1:01"},
+        {69.99, "   1:09"}, {70.0, "   1:10"},  {600.0, "  10:00"},  {3599.0, "  59:59"}, {60000.0, "1000:00"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.t);
@@ -61,8 +63,7 @@ TEST_F(Reports, UciLineShowsTheRootMove)
 {
     search_depth = 7;
     std::string s = stdout_of(uci_output);
-    EXPECT_EQ(mask_after(s, "nps "),
-              "info depth 7 nodes 123456 score cp 25 nps # currmove e7e8N currmovenumber 3\n");
+    EXPECT_EQ(mask_after(s, "nps "), "info depth 7 nodes 123456 score cp 25 nps # currmove e7e8N currmovenumber 3\n");
     // 123456 nodes in 1.5 s or a little more on a busy machine
     double nps = atof(s.substr(s.find("nps ") + 4).c_str());
     EXPECT_GT(nps, 123456 / 10.0);

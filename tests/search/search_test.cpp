@@ -65,7 +65,12 @@ const int INF = 9999999;
 
 TEST_F(Search, MateScores)
 {
-    struct Case { const char *fen; int depth; int score; const char *first; };
+    struct Case {
+        const char *fen;
+        int depth;
+        int score;
+        const char *first;
+    };
     const Case cases[] = {
         {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1, 9999998, "a1a8"},
         {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 3, 9999998, "a1a8"},
@@ -76,7 +81,9 @@ TEST_F(Search, MateScores)
         load(&pos, c.fen);
         BenchResult r = bench_search(&pos, c.depth);
         EXPECT_EQ(r.score, c.score);
-        if (c.first) { EXPECT_EQ(std::string(r.line).substr(0, 4), c.first) << r.line; }
+        if (c.first) {
+            EXPECT_EQ(std::string(r.line).substr(0, 4), c.first) << r.line;
+        }
     }
     load(&pos, "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
     bench_search(&pos, 1);
@@ -134,7 +141,7 @@ TEST_F(Search, QuiescenceStandPatRules)
     uint64_t before = inc_totalmoves;
     EXPECT_EQ(qsearch(&pos, -INF, stand - 1, 64), stand);
     EXPECT_EQ(qsearch(&pos, stand + 701, stand + 800, 64), stand);  // far below alpha
-    EXPECT_EQ(inc_totalmoves, before);                             // nothing was searched
+    EXPECT_EQ(inc_totalmoves, before);                              // nothing was searched
 
     // No captures: the larger of alpha and the stand-pat value.
     prepare("4k3/8/8/8/8/8/8/3QK3 w - - 0 1");

@@ -97,10 +97,7 @@ std::string TempDir::read(const std::string &name) const
     return ss.str();
 }
 
-bool TempDir::exists(const std::string &name) const
-{
-    return access((path + "/" + name).c_str(), F_OK) == 0;
-}
+bool TempDir::exists(const std::string &name) const { return access((path + "/" + name).c_str(), F_OK) == 0; }
 
 std::string run_vemo(const std::string &script, const std::string &dir, const char *arg)
 {
@@ -122,7 +119,10 @@ EngineProcess::EngineProcess(const std::string &dir, const char *arg)
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(out[1], 2);
-        close(in[0]); close(in[1]); close(out[0]); close(out[1]);
+        close(in[0]);
+        close(in[1]);
+        close(out[0]);
+        close(out[1]);
         if (chdir(dir.c_str()) != 0) _exit(126);
         execl(VEMO_BINARY, "vemo", arg, (char *)NULL);
         _exit(127);
@@ -224,7 +224,8 @@ std::string mask_after(std::string text, const std::string &marker)
         size_t end = start;
         while (end < text.size() && text[end] == ' ') end++;
         size_t digits = end;
-        while (digits < text.size() && (isdigit((unsigned char)text[digits]) || text[digits] == '.' || text[digits] == ':'))
+        while (digits < text.size() &&
+               (isdigit((unsigned char)text[digits]) || text[digits] == '.' || text[digits] == ':'))
             digits++;
         if (digits > end) text.replace(start, digits - start, "#");
     }

@@ -40,19 +40,23 @@ std::string run_vemo(const std::string &script, const std::string &dir, const ch
 // line at a time, read until an expected text shows up.
 struct EngineProcess {
     int pid = -1, to_engine = -1, from_engine = -1;
-    std::string seen;   // everything read so far
+    std::string seen;  // everything read so far
     size_t consumed = 0;
     explicit EngineProcess(const std::string &dir, const char *arg = nullptr);
     ~EngineProcess();
-    void send(const std::string &line);                  // the line and a newline
+    void send(const std::string &line);  // the line and a newline
     // Reads until `needle` appears after what earlier calls consumed; returns the
     // text up to and including it, or "" after timeout_ms.
     std::string read_until(const std::string &needle, int timeout_ms = 10000);
-    int wait_exit(int timeout_ms = 10000);               // the exit status, -1 on timeout
+    int wait_exit(int timeout_ms = 10000);  // the exit status, -1 on timeout
 };
 
 // The perft suites of tests/data, one entry per line.
-struct SuiteLine { std::string fen; uint64_t expected[10]; int depths; };
+struct SuiteLine {
+    std::string fen;
+    uint64_t expected[10];
+    int depths;
+};
 std::map<int, SuiteLine> read_suite(const std::string &file);  // keyed by line number
 // Replaces every run of digits after `marker` up to the next blank by "#", so
 // that timings can be compared.

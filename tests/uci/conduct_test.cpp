@@ -50,9 +50,11 @@ TEST(UciConduct, PonderingWaitsForTheHost)
 {
     UciHost host;
     const char *fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
-    struct Case { const char *go, *word; };
+    struct Case {
+        const char *go, *word;
+    };
     const Case cases[] = {
-        {"go depth 2 ponder", "ponderhit"},           // the depth is done long before the host speaks
+        {"go depth 2 ponder", "ponderhit"},  // the depth is done long before the host speaks
         {"go depth 2 ponder", "stop"},
         {"go ponder wtime 3000 btime 3000", "ponderhit"},  // a clock share of 100 ms, running only after ponderhit
         {"go ponder wtime 3000 btime 3000", "stop"},
@@ -74,7 +76,8 @@ TEST(UciConduct, PonderingWaitsForTheHost)
         size_t at = out.rfind("bestmove ");
         std::string line = out.substr(at, out.find('\n', at) - at);
         std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, std::regex("bestmove ([a-h][1-8][a-h][1-8][qrbn]?) ponder ([a-h][1-8][a-h][1-8][qrbn]?)")))
+        ASSERT_TRUE(std::regex_match(
+            line, m, std::regex("bestmove ([a-h][1-8][a-h][1-8][qrbn]?) ponder ([a-h][1-8][a-h][1-8][qrbn]?)")))
             << line;
         std::vector<std::string> replies = legal_texts(fen, {m[1].str()});
         EXPECT_NE(std::find(replies.begin(), replies.end(), m[2].str()), replies.end()) << line;
@@ -135,70 +138,74 @@ TEST(UciConduct, LinesSentDuringASearchAreObeyedAfterIt)
 // the table's) keep the limit.
 TEST(UciConduct, NodeLimit)
 {
-  for (const char *hash : {"0", "16"}) {
-    SCOPED_TRACE(std::string("Hash ") + hash);
-    UciHost host;
-    host.send(std::string("setoption name Hash value ") + hash);
-    std::string answers[2];
-    for (std::string &answer : answers) {
-        host.send("ucinewgame");  // the same empty table for both
-        host.send("isready");
-        ASSERT_NE(host.engine.read_until("readyok\n"), "");
-        host.send("position startpos moves e2e4 c7c5");
-        Clock::time_point start = Clock::now();
-        host.send("go nodes 30000");
-        std::string out = host.until_bestmove(10000);
-        ASSERT_FALSE(out.empty());
-        EXPECT_LT(ms_since(start), 5000);
-        std::vector<std::string> lines = iteration_lines(out);
-        ASSERT_FALSE(lines.empty()) << out;
-        for (const std::string &line : lines) EXPECT_LT(std::stoull(word_after(line, "nodes ")), 30000u + 1024) << line;
-        answer = std::regex_replace(out, std::regex("(nps|time) \\d+"), "$1 #");
+    for (const char *hash : {"0", "16"}) {
+        SCOPED_TRACE(std::string("Hash ") + hash);
+        UciHost host;
+        host.send(std::string("setoption name Hash value ") + hash);
+        std::string answers[2];
+        for (std::string &answer : answers) {
+            host.send("ucinewgame");  // the same empty table for both
+            host.send("isready");
+            ASSERT_NE(host.engine.read_until("readyok\n"), "");
+            host.send("position startpos moves e2e4 c7c5");
+            Clock::time_point start = Clock::now();
+            host.send("go nodes 30000");
+            std::string out = host.until_bestmove(10000);
+            ASSERT_FALSE(out.empty());
+            EXPECT_LT(ms_since(start), 5000);
+            std::vector<std::string> lines = iteration_lines(out);
+            ASSERT_FALSE(lines.empty()) << out;
+            for (const std::string &line : lines)
+                EXPECT_LT(std::stoull(word_after(line, "nodes ")), 30000u + 1024) << line;
+            answer = std::regex_replace(out, std::regex("(nps|time) \\d+"), "$1 #");
+        }
+        EXPECT_EQ(answers[0], answers[1]);
+        // the limit counts for that search only: the next one runs to its depth
+        host.send("position startpos");
+        host.send("go depth 5");
+        std::vector<std::string> lines = iteration_lines(host.until_bestmove(20000));
+        ASSERT_EQ(lines.size(), 5u);
     }
-    EXPECT_EQ(answers[0], answers[1]);
-    // the limit counts for that search only: the next one runs to its depth
-    host.send("position startpos");
-    host.send("go depth 5");
-    std::vector<std::string> lines = iteration_lines(host.until_bestmove(20000));
-    ASSERT_EQ(lines.size(), 5u);
-  }
 }
 
 // "go searchmoves": the root looks only at the legal moves named; none legal, all.
 TEST(UciConduct, SearchmovesLimitTheRoot)
 {
-  for (const char *hash : {"0", "16"}) {
-    SCOPED_TRACE(std::string("Hash ") + hash);
-    UciHost host;
-    host.send(std::string("setoption name Hash value ") + hash);
-    struct Case { const char *go; std::set<std::string> allowed; };
-    const Case cases[] = {
-        {"go depth 3 searchmoves a2a3 h2h4", {"a2a3", "h2h4"}},
-        {"go depth 3 searchmoves g1h3 ponderx", {"g1h3"}},
-        {"go depth 3 searchmoves b1a3 e2e5 zz", {"b1a3"}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.go);
+    for (const char *hash : {"0", "16"}) {
+        SCOPED_TRACE(std::string("Hash ") + hash);
+        UciHost host;
+        host.send(std::string("setoption name Hash value ") + hash);
+        struct Case {
+            const char *go;
+            std::set<std::string> allowed;
+        };
+        const Case cases[] = {
+            {"go depth 3 searchmoves a2a3 h2h4", {"a2a3", "h2h4"}},
+            {"go depth 3 searchmoves g1h3 ponderx", {"g1h3"}},
+            {"go depth 3 searchmoves b1a3 e2e5 zz", {"b1a3"}},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.go);
+            host.send("position startpos");
+            host.send(c.go);
+            std::string out = host.until_bestmove(10000);
+            std::vector<std::string> lines = iteration_lines(out);
+            ASSERT_EQ(lines.size(), 3u) << out;
+            for (const std::string &line : lines) EXPECT_EQ(c.allowed.count(word_after(line, " pv ")), 1u) << line;
+            EXPECT_EQ(c.allowed.count(UciHost::bestmove_of(out)), 1u) << out;
+        }
+        // none of them legal: every move, as without the list
         host.send("position startpos");
-        host.send(c.go);
-        std::string out = host.until_bestmove(10000);
-        std::vector<std::string> lines = iteration_lines(out);
-        ASSERT_EQ(lines.size(), 3u) << out;
-        for (const std::string &line : lines) EXPECT_EQ(c.allowed.count(word_after(line, " pv ")), 1u) << line;
-        EXPECT_EQ(c.allowed.count(UciHost::bestmove_of(out)), 1u) << out;
+        host.send("go depth 3");
+        std::string plain = UciHost::bestmove_of(host.until_bestmove(10000));
+        host.send("position startpos");
+        host.send("go depth 3 searchmoves e2e5 a1a1");
+        EXPECT_EQ(UciHost::bestmove_of(host.until_bestmove(10000)), plain);
+        // and the list lasts one search only
+        host.send("position startpos");
+        host.send("go depth 3");
+        EXPECT_EQ(UciHost::bestmove_of(host.until_bestmove(10000)), plain);
     }
-    // none of them legal: every move, as without the list
-    host.send("position startpos");
-    host.send("go depth 3");
-    std::string plain = UciHost::bestmove_of(host.until_bestmove(10000));
-    host.send("position startpos");
-    host.send("go depth 3 searchmoves e2e5 a1a1");
-    EXPECT_EQ(UciHost::bestmove_of(host.until_bestmove(10000)), plain);
-    // and the list lasts one search only
-    host.send("position startpos");
-    host.send("go depth 3");
-    EXPECT_EQ(UciHost::bestmove_of(host.until_bestmove(10000)), plain);
-  }
 }
 
 // Progress lines give mate scores in the form of the iteration lines.

@@ -38,9 +38,9 @@ Settings read_config(const std::string &text, int *result = nullptr)
     int r = config();
     if (chdir(here) != 0) abort();
     if (result) *result = r;
-    return {Null_move, value_piece[8], value_piece[9], value_piece[10], value_piece[11], value_piece[12],
-            value_piece[2], value_piece[4], value_piece[3], value_piece[5], value_piece[6], LOGGING,
-            own_book, book_depth, PONDER, hash_size, log_file};
+    return {Null_move,      value_piece[8], value_piece[9], value_piece[10], value_piece[11], value_piece[12],
+            value_piece[2], value_piece[4], value_piece[3], value_piece[5],  value_piece[6],  LOGGING,
+            own_book,       book_depth,     PONDER,         hash_size,       log_file};
 }
 
 void expect_settings(const Settings &got, const Settings &want)
@@ -77,14 +77,17 @@ TEST(Config, EveryKey)
 
 TEST(Config, ValuesAsTheyAreRead)
 {
-    struct Case { const char *file; void (*change)(Settings &); };
+    struct Case {
+        const char *file;
+        void (*change)(Settings &);
+    };
     const Case cases[] = {
         {"WhitePawn =   120\n", [](Settings &s) { s.wp = 120; }},
         {"WhitePawnValue = 120\n", [](Settings &s) { s.wp = 120; }},  // only the key's letters are compared
         {"WhiteQueen = 9x5\n", [](Settings &s) { s.wq = 9; }},
         {"WhiteQueen = -900\n", [](Settings &s) { s.wq = 0; }},
         {"WhiteQueen = nine\n", [](Settings &s) { s.wq = 0; }},
-        {"WhitePawn\n", [](Settings &s) { s.wp = 0; }},              // no "=": the empty value
+        {"WhitePawn\n", [](Settings &s) { s.wp = 0; }},  // no "=": the empty value
         {"BlackPawn\n", [](Settings &s) { s.bp = 0; }},
         // a piece value is capped at 99999, so that material sums cannot overflow
         {"WhitePawn = 99999999999999\n", [](Settings &s) { s.wp = 99999; }},
@@ -92,7 +95,7 @@ TEST(Config, ValuesAsTheyAreRead)
         {"WhiteQueen = 99999\n", [](Settings &s) { s.wq = 99999; }},
         {"BlackQueen = 100000\n", [](Settings &s) { s.bq = -99999; }},
         {"Hash = 99999999999999\n", [](Settings &s) { s.hash = INT_MAX; }},  // reported only: saturates
-        {"WhitePawn = 12 = 34\n", [](Settings &s) { s.wp = 12; }},    // only the first "=" counts
+        {"WhitePawn = 12 = 34\n", [](Settings &s) { s.wp = 12; }},           // only the first "=" counts
         {"Logging = false\n", [](Settings &s) { s.logging = 0; }},
         {"Logging = 0\n", [](Settings &s) { s.logging = 0; }},
         {"Logging = no\n", [](Settings &s) { s.logging = 0; }},
@@ -102,7 +105,7 @@ TEST(Config, ValuesAsTheyAreRead)
         {"Logfile = my.log trailing words\n", [](Settings &s) { s.log_file = "my.log"; }},
         {"Logfile = other.log\r\n", [](Settings &s) { s.log_file = "other.log"; }},
         {"Logfile =\n", [](Settings &s) { s.log_file = ""; }},
-        {"Logfile\n", [](Settings &) {}},                              // no "=": the name stays
+        {"Logfile\n", [](Settings &) {}},  // no "=": the name stays
         {"OwnBook = false\n", [](Settings &s) { s.own_book = 1; }},
         {"Ponder = 0\n", [](Settings &s) { s.ponder = 1; }},
         {"Hash = 64\n", [](Settings &s) { s.hash = 64; }},
@@ -117,7 +120,7 @@ TEST(Config, ValuesAsTheyAreRead)
         {"Nullmove\n", [](Settings &) {}},
         // what matches nothing is a comment
         {"nullmove = 3\n WhitePawn = 7\n# WhitePawn = 7\n\n", [](Settings &) {}},
-        {"WhitePawn = 7", [](Settings &s) { s.wp = 7; }},              // last line without a newline
+        {"WhitePawn = 7", [](Settings &s) { s.wp = 7; }},  // last line without a newline
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -154,8 +157,9 @@ TEST(Config, MessagesAndTheStartUpReport)
               "\nwhite bishop: 325\nwhite rook: 500\nwhite queen: 900\nblack queen: 900\nblack rook: 500"
               "\nblack bishop: 325\nblack knight: 300\nblack pawn: 100\nvemo: quit");
 
-    TempDir configured(Files{{"Vemo.cfg", "Nullmove = 3\nHash = 64\nOwnBook\nBookDepth = 4\nWhiteKnight = 310\n"
-                                           "BlackPawn = 90\nLogfile = game.log\n"}});
+    TempDir configured(Files{{"Vemo.cfg",
+                              "Nullmove = 3\nHash = 64\nOwnBook\nBookDepth = 4\nWhiteKnight = 310\n"
+                              "BlackPawn = 90\nLogfile = game.log\n"}});
     out = start_up(configured);
     EXPECT_NE(out.find("\nloading: Vemo.cfg\n\nvemo: "), std::string::npos) << out;
     EXPECT_FALSE(configured.exists("Vemo.log"));

@@ -11,8 +11,8 @@ namespace {
 
 struct PerftAnswer {
     std::vector<std::string> moves;
-    uint64_t sum = 0;     // of the per-move counts
-    uint64_t total = 0;   // "Nodes searched"
+    uint64_t sum = 0;    // of the per-move counts
+    uint64_t total = 0;  // "Nodes searched"
     bool well_formed = false;
     std::string text;
 };
@@ -34,7 +34,9 @@ PerftAnswer go_perft(UciHost &host, int depth, int timeout_ms = 60000)
     for (std::sregex_iterator it(lines.begin(), lines.end(), line), end; it != end; ++it) {
         a.moves.push_back((*it)[1]);
         a.sum += std::stoull((*it)[2]);
-        if (depth == 1) { EXPECT_EQ((*it)[2], "1"); }
+        if (depth == 1) {
+            EXPECT_EQ((*it)[2], "1");
+        }
     }
     return a;
 }
@@ -76,7 +78,8 @@ TEST(PerftDeep, DISABLED_GoPerftChess960Suite) { check_suite("chess960.epd", 1, 
 TEST(GoPerft, BadDepthsGetOneLineAndNoCount)
 {
     UciHost host;
-    for (const char *line : {"go perft 0", "go perft -3", "go perft", "go perft x", "go perft 65", "go perft 99999999999"}) {
+    for (const char *line :
+         {"go perft 0", "go perft -3", "go perft", "go perft x", "go perft 65", "go perft 99999999999"}) {
         SCOPED_TRACE(line);
         host.send(line);
         host.send("isready");
@@ -92,10 +95,7 @@ TEST(GoPerft, BadDepthsGetOneLineAndNoCount)
 }
 
 // Search output with the clock's numbers masked.
-std::string masked(std::string text)
-{
-    return std::regex_replace(text, std::regex("(nps|time) [0-9]+"), "$1 #");
-}
+std::string masked(std::string text) { return std::regex_replace(text, std::regex("(nps|time) [0-9]+"), "$1 #"); }
 
 TEST(GoPerft, PositionAndSearchStayAsTheyWere)
 {

@@ -45,11 +45,16 @@ TEST(UciGo, DepthGivesOneLinePerIterationThenPlaysTheMove)
 
 TEST(UciGo, MateScoresAndPromotionLetters)
 {
-    struct Case { const char *fen; const char *go; const char *score; const char *best; };
+    struct Case {
+        const char *fen;
+        const char *go;
+        const char *score;
+        const char *best;
+    };
     const Case cases[] = {
-        {"6br/5Ppk/6pp/8/8/8/8/K7 w - - 0 1", "go depth 3", "score mate 1 ", "f7f8n"},   // only the knight mates
+        {"6br/5Ppk/6pp/8/8/8/8/K7 w - - 0 1", "go depth 3", "score mate 1 ", "f7f8n"},  // only the knight mates
         {"k7/8/8/8/8/6PP/5pPK/6BR b - - 0 1", "go depth 3", "score mate 1 ", "f2f1n"},
-        {"k7/8/1K6/8/8/8/8/7R b - - 0 1", "go depth 4", "score mate -1 ", "a8b8"},      // mated next move
+        {"k7/8/1K6/8/8/8/8/7R b - - 0 1", "go depth 4", "score mate -1 ", "a8b8"},  // mated next move
         {"k7/2P5/1K6/8/8/8/8/8 w - - 0 1", "go depth 3", "score mate 1 ", "c7c8q"},
         {"8/8/8/4k3/8/8/8/R3K3 w Q - 0 1", "go depth 2", "score cp ", ""},
     };
@@ -63,7 +68,9 @@ TEST(UciGo, MateScoresAndPromotionLetters)
         ASSERT_FALSE(lines.empty()) << out;
         EXPECT_TRUE(std::regex_match(lines.back(), ITERATION)) << lines.back();
         EXPECT_NE(lines.back().find(c.score), std::string::npos) << lines.back();
-        if (*c.best) { EXPECT_EQ(UciHost::bestmove_of(out), c.best); }
+        if (*c.best) {
+            EXPECT_EQ(UciHost::bestmove_of(out), c.best);
+        }
         EXPECT_TRUE(contains(legal_texts(c.fen), UciHost::bestmove_of(out))) << out;
     }
 }
@@ -108,7 +115,8 @@ TEST(UciGo, RefusedPositionAnswersNoneAndAnyLegalPositionLoads)
     host.send("go depth 3");
     std::string out = host.until_bestmove(5000);
     EXPECT_NE(out.find("info string no position to search: the last position command was refused\nbestmove (none)\n"),
-              std::string::npos) << out;
+              std::string::npos)
+        << out;
     EXPECT_EQ(out.find("info depth"), std::string::npos) << out;
     host.send("position fen k7/8/8/8/4K3/5QQQ/5QQQ/5QQQ w - - 0 1");
     host.send("go depth 2");
@@ -194,11 +202,14 @@ TEST(UciGo, BestMoveIsNeverEmptyWhileThereIsALegalMove)
 TEST(UciGo, TimeBudgets)
 {
     UciHost host;
-    struct Case { const char *go; int at_least, at_most; };
+    struct Case {
+        const char *go;
+        int at_least, at_most;
+    };
     const Case cases[] = {
         {"go movetime 1000", 850, 1400},
-        {"go wtime 900 btime 900", 0, 250},        // a share of 30 ms
-        {"go wtime 30000 btime 900", 0, 250},      // black to move: black's clock counts
+        {"go wtime 900 btime 900", 0, 250},    // a share of 30 ms
+        {"go wtime 30000 btime 900", 0, 250},  // black to move: black's clock counts
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.go);
@@ -226,8 +237,8 @@ TEST(UciGo, PonderhitMovesTheDeadline)
     std::string out = host.until_bestmove(5000);
     int took = ms_since(start);
     ASSERT_FALSE(out.empty());
-    EXPECT_GE(took, 1250);   // not the original deadline at 1000
-    EXPECT_LE(took, 2100);   // about 800 + 700
+    EXPECT_GE(took, 1250);  // not the original deadline at 1000
+    EXPECT_LE(took, 2100);  // about 800 + 700
     host.send("quit");
     exit_status(host.engine);
     EXPECT_NE(host.log().find("\nPONDERHIT: search_time: "), std::string::npos);
@@ -287,19 +298,22 @@ TEST(UciGo, LogRecordsOfASearch)
     host.send("quit");
     exit_status(host.engine);
     std::string log = mask_after(mask_after(host.log(), "nps "), "time ");
-    std::string mate_iteration = "infos\nalpha: 9999998\nnull-move-calls: 0\nnull-move-cutoffs: 0\n"
-                                 "score mate 1  time # pv f7f8n \n";
-    std::regex stats("\n\\{additional infos\\} search nodes \\d+\nQS-nodes: \\d+\nnull move calls: \\d+\n"
-                     "null move cut-off: \\d+\nfirst moves beta nodes: \\d+\nother beta-cutoffs: \\d+\n"
-                     "(cut-off ratio \\d+\\.\\d{6}\n)?<<< SENT TO GUI <<< bestmove ");
+    std::string mate_iteration =
+        "infos\nalpha: 9999998\nnull-move-calls: 0\nnull-move-cutoffs: 0\n"
+        "score mate 1  time # pv f7f8n \n";
+    std::regex stats(
+        "\n\\{additional infos\\} search nodes \\d+\nQS-nodes: \\d+\nnull move calls: \\d+\n"
+        "null move cut-off: \\d+\nfirst moves beta nodes: \\d+\nother beta-cutoffs: \\d+\n"
+        "(cut-off ratio \\d+\\.\\d{6}\n)?<<< SENT TO GUI <<< bestmove ");
     size_t first = log.find("<<< SENT TO GUI <<< depth 1  hash-hits 0 nps # \n" + std::string(mate_iteration));
     size_t second = log.find("<<< SENT TO GUI <<< depth 2  hash-hits 0 nps # \n" + std::string(mate_iteration));
     EXPECT_NE(first, std::string::npos) << log;
     EXPECT_NE(second, std::string::npos) << log;
     EXPECT_NE(log.find("<<< SENT TO GUI <<< bestmove f7f8n\n"), std::string::npos) << log;
     // a centipawn score has one blank before "time"
-    std::regex cp_iteration("<<< SENT TO GUI <<< depth 1  hash-hits 0 nps # \ninfos\nalpha: (-?\\d+)\n"
-                            "null-move-calls: \\d+\nnull-move-cutoffs: \\d+\nscore cp \\1 time # pv [a-h][1-8][a-h][1-8] \n");
+    std::regex cp_iteration(
+        "<<< SENT TO GUI <<< depth 1  hash-hits 0 nps # \ninfos\nalpha: (-?\\d+)\n"
+        "null-move-calls: \\d+\nnull-move-cutoffs: \\d+\nscore cp \\1 time # pv [a-h][1-8][a-h][1-8] \n");
     EXPECT_TRUE(std::regex_search(log, cp_iteration)) << log;
     std::sregex_iterator it(log.begin(), log.end(), stats), end;
     EXPECT_EQ(std::distance(it, end), 2) << log;  // the stopped search wrote none

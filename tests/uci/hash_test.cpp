@@ -34,13 +34,16 @@ std::string after_setoption(UciHost &host, const std::string &line)
 TEST(UciHash, SizesAcceptedAndRefused)
 {
     UciHost host;
-    struct Case { const char *line, *answer; };
+    struct Case {
+        const char *line, *answer;
+    };
     static const Case cases[] = {
         {"setoption name Hash value 2", "readyok\n"},
         {"setoption name Hash value 1025", "info string Hash must be 0 to 1024 MB; the table stays at 2 MB\nreadyok\n"},
         {"setoption name Hash value -3", "info string Hash needs a number of MB; the table stays at 2 MB\nreadyok\n"},
         {"setoption name Hash value", "info string Hash needs a number of MB; the table stays at 2 MB\nreadyok\n"},
-        {"setoption name Hash value 99999999999", "info string Hash must be 0 to 1024 MB; the table stays at 2 MB\nreadyok\n"},
+        {"setoption name Hash value 99999999999",
+         "info string Hash must be 0 to 1024 MB; the table stays at 2 MB\nreadyok\n"},
         {"setoption name Hash value 0", "readyok\n"},
         {"setoption name Hash value 2000", "info string Hash must be 0 to 1024 MB; the table stays at 0 MB\nreadyok\n"},
         {"setoption name Clear Hash", "readyok\n"},
@@ -77,17 +80,24 @@ TEST(UciHash, NewGameAndClearHashEmptyTheTable)
 // to a depth, through castling, en passant, promotions, checks and Chess960.
 TEST(UciHash, BestMovesAreLegal)
 {
-    struct Case { const char *fen; const char *moves; const char *go; int chess960; };
+    struct Case {
+        const char *fen;
+        const char *moves;
+        const char *go;
+        int chess960;
+    };
     static const Case cases[] = {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "", "go movetime 300", 0},
-        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "", "go wtime 2000 btime 2000 winc 20 binc 20", 0},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "",
+         "go wtime 2000 btime 2000 winc 20 binc 20", 0},
         {"rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 3", "", "go depth 7", 0},
         {"8/2P3k1/8/8/8/8/5Kp1/8 w - - 0 1", "", "go movetime 300", 0},
         {"8/2P3k1/8/8/8/8/5Kp1/8 b - - 0 1", "", "go depth 9", 0},
         {"4k3/8/8/8/8/8/4q3/4K3 w - - 0 1", "", "go movetime 100", 0},
         {"7k/5Q2/6K1/8/8/8/8/8 w - - 0 1", "", "go depth 6", 0},
         {"bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9", "", "go movetime 300", 1},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", " moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1", "go movetime 200", 0},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", " moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1",
+         "go movetime 200", 0},
     };
     UciHost host;
     after_setoption(host, "setoption name Hash value 4");

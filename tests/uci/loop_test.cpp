@@ -68,7 +68,8 @@ TEST(UciLoop, SimpleCommandsAndWordsThatAreNoCommand)
     // every answer is a whole line, so the next one is never glued to it
     EXPECT_EQ(answers("stop\nponderhit\nuci\nIsready\ne2e4\ne2e5\nmoves\n"),
               "\nIllegal move: stop\n\nIllegal move: ponderhit\n\nIllegal move: uci\n\nIllegal move: Isready\n"
-              "\not yet implemented\n\nIllegal move: e2e5\n" + listing(start_fen));
+              "\not yet implemented\n\nIllegal move: e2e5\n" +
+                  listing(start_fen));
     EXPECT_EQ(answers("stop\nisready\n"), "\nIllegal move: stop\nreadyok\n");
     // end of input ends UCI mode and the program
     TempDir dir;
@@ -82,19 +83,29 @@ TEST(UciLoop, SimpleCommandsAndWordsThatAreNoCommand)
 
 TEST(UciLoop, SetOption)
 {
-    struct Case { const char *line, *answer; };
+    struct Case {
+        const char *line, *answer;
+    };
     const Case cases[] = {
-        {"setoption name UCI_Chess960 value true", "UCI_Chess960\narg2: value\narg3: true\narg4: \narg5: \nChess 960\nok 960\n"},
-        {"setoption name UCI_Chess960 value false", "UCI_Chess960\narg2: value\narg3: false\narg4: \narg5: \nChess 960\n"},
+        {"setoption name UCI_Chess960 value true",
+         "UCI_Chess960\narg2: value\narg3: true\narg4: \narg5: \nChess 960\nok 960\n"},
+        {"setoption name UCI_Chess960 value false",
+         "UCI_Chess960\narg2: value\narg3: false\narg4: \narg5: \nChess 960\n"},
         {"setoption name Logging value false", "Logging\narg2: value\narg3: false\narg4: \narg5: \nok logging\n"},
         {"setoption name logging value true", "logging\narg2: value\narg3: true\narg4: \narg5: \nok logging\n"},
-        {"setoption name uci_chess960 value true", "uci_chess960\narg2: value\narg3: true\narg4: \narg5: \nChess 960\nok 960\n"},
-        {"setoption name NULLMOVE Reduction value 3", "NULLMOVE\narg2: Reduction\narg3: value\narg4: 3\narg5: \n\nk: 3\n"},
-        {"setoption name NullMove Reduction value 5", "NullMove\narg2: Reduction\narg3: value\narg4: 5\narg5: \n\nk: 5\n"},
-        {"setoption name NullMove Reduction value 6", "NullMove\narg2: Reduction\narg3: value\narg4: 6\narg5: \n\nk: 6\n"},
-        {"setoption name NullMove Reduction value -1", "NullMove\narg2: Reduction\narg3: value\narg4: -1\narg5: \n\nk: -1\n"},
+        {"setoption name uci_chess960 value true",
+         "uci_chess960\narg2: value\narg3: true\narg4: \narg5: \nChess 960\nok 960\n"},
+        {"setoption name NULLMOVE Reduction value 3",
+         "NULLMOVE\narg2: Reduction\narg3: value\narg4: 3\narg5: \n\nk: 3\n"},
+        {"setoption name NullMove Reduction value 5",
+         "NullMove\narg2: Reduction\narg3: value\narg4: 5\narg5: \n\nk: 5\n"},
+        {"setoption name NullMove Reduction value 6",
+         "NullMove\narg2: Reduction\narg3: value\narg4: 6\narg5: \n\nk: 6\n"},
+        {"setoption name NullMove Reduction value -1",
+         "NullMove\narg2: Reduction\narg3: value\narg4: -1\narg5: \n\nk: -1\n"},
         {"setoption name Research Value value 150", "Research\narg2: Value\narg3: value\narg4: 150\narg5: \n\nk: 150\n"},
-        {"setoption name Research Value value 99999999999", "Research\narg2: Value\narg3: value\narg4: 99999999999\narg5: \n\nk: 2147483647\n"},
+        {"setoption name Research Value value 99999999999",
+         "Research\narg2: Value\narg3: value\narg4: 99999999999\narg5: \n\nk: 2147483647\n"},
         {"setoption name Research Value value", "Research\narg2: Value\narg3: value\narg4: \narg5: \n\nk: 0\n"},
         {"setoption name Quiescent Search value false", "Quiescent\narg2: Search\narg3: value\narg4: false\narg5: \n"},
         {"setoption name Ponder value false", "Ponder\narg2: value\narg3: false\narg4: \narg5: \n"},
@@ -104,10 +115,12 @@ TEST(UciLoop, SetOption)
         {"setoption name a b c d e f g", "a\narg2: b\narg3: c\narg4: d\narg5: e\n"},
         {"setoption  name   Style   value x\t", "Style\narg2: value\narg3: x\narg4: \narg5: \n"},
         {"setoption name Threads value 1", "Threads\narg2: value\narg3: 1\narg4: \narg5: \n"},
-        {"setoption name threads value 4", "threads\narg2: value\narg3: 4\narg4: \narg5: \n"
-                                            "info string Threads must be 1: the search runs in one thread\n"},
-        {"setoption name Threads value", "Threads\narg2: value\narg3: \narg4: \narg5: \n"
-                                         "info string Threads must be 1: the search runs in one thread\n"},
+        {"setoption name threads value 4",
+         "threads\narg2: value\narg3: 4\narg4: \narg5: \n"
+         "info string Threads must be 1: the search runs in one thread\n"},
+        {"setoption name Threads value",
+         "Threads\narg2: value\narg3: \narg4: \narg5: \n"
+         "info string Threads must be 1: the search runs in one thread\n"},
     };
     std::string script, want;
     for (const Case &c : cases) {
@@ -127,7 +140,8 @@ TEST(UciLoop, PositionStartposAndMoves)
     EXPECT_EQ(answers("position startpos moves e2e4 e7e5 g1f3 e2e4 b8c6\nmoves\n"),
               "info string Illegal move: e2e4" + refused + listing(start_fen, {"e2e4", "e7e5", "g1f3"}));
     EXPECT_EQ(answers("position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1 moves e1g1 e8e7 h1h8 e7e6\nmoves\n"),
-              "info string Illegal move: h1h8" + refused + listing("4k3/8/8/8/8/8/8/4K2R w K - 0 1", {"e1g1", "e8e7"}));
+              "info string Illegal move: h1h8" + refused +
+                  listing("4k3/8/8/8/8/8/8/4K2R w K - 0 1", {"e1g1", "e8e7"}));
     // "position startpos" alone, and "new" and "ucinewgame", give the start position again
     EXPECT_EQ(answers("position startpos moves e2e4\nposition startpos\nmoves\n"
                       "position startpos moves d2d4\nnew\nmoves\nposition startpos moves c2c4\nucinewgame\nmoves\n"),
@@ -183,14 +197,19 @@ TEST(UciLoop, Chess960SwitchesOffAndReadsXFen)
     auto sorted_lines = [](const std::string &text) {
         std::vector<std::string> lines;
         size_t at = 0, nl;
-        while ((nl = text.find('\n', at)) != std::string::npos) { lines.push_back(text.substr(at, nl - at)); at = nl + 1; }
+        while ((nl = text.find('\n', at)) != std::string::npos) {
+            lines.push_back(text.substr(at, nl - at));
+            at = nl + 1;
+        }
         std::sort(lines.begin(), lines.end());
         return lines;
     };
     EXPECT_EQ(sorted_lines(answers(on + off + "position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1\nmoves\n")),
-              sorted_lines(echo_on + echo_off + listing("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 4")));
+              sorted_lines(echo_on + echo_off +
+                           listing("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 4")));
     EXPECT_EQ(sorted_lines(answers(on + "position startpos moves e2e4 e7e5 g1f3 g8f6 f1c4 f8c5 e1h1\nmoves\n")),
-              sorted_lines(echo_on + listing("rnbqk2r/pppp1ppp/5n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 4", {}, 1)));
+              sorted_lines(echo_on +
+                           listing("rnbqk2r/pppp1ppp/5n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 4", {}, 1)));
     // rooks off the corners: KQ name the b- and g-rooks, castled king to rook
     const char *fen = "r3k2r/8/8/8/8/8/8/1R2K1R1 w KQkq - 0 1";
     std::string out = answers(on + "position fen " + fen + "\nmoves\n");
@@ -201,7 +220,8 @@ TEST(UciLoop, Chess960SwitchesOffAndReadsXFen)
 
 TEST(UciLoop, MovesWithoutANewlineAtTheEndOfInputAreNotPlayed)
 {
-    EXPECT_EQ(answers("position startpos moves e2e4\nmoves\nposition startpos moves d2d4"), listing(start_fen, {"e2e4"}));
+    EXPECT_EQ(answers("position startpos moves e2e4\nmoves\nposition startpos moves d2d4"),
+              listing(start_fen, {"e2e4"}));
 }
 
 // A host sends the whole game with every "position"; a long game must be read
@@ -226,11 +246,12 @@ TEST(UciLoop, LongGamesAreReadWhole)
 TEST(UciLoop, StackValAndDisp)
 {
     std::string out = answers("position startpos moves e2e4 e7e5\nstack\n");
-    EXPECT_EQ(out, "fuer Debug-Zwecke\n"
-                   "\nvon: 0 nach: 0 [1 -]\nzug_nr: 3"
-                   "\nvon: 85 nach: 65 [2 e2-e4]\nzug_nr: 3"
-                   "\nvon: 35 nach: 55 [3 e7-e5]\nzug_nr: 3"
-                   "\nvon: 0 nach: 0 [4 e5-e5]\nzug_nr: 3\n");  // square 0 keeps the last text
+    EXPECT_EQ(out,
+              "fuer Debug-Zwecke\n"
+              "\nvon: 0 nach: 0 [1 -]\nzug_nr: 3"
+              "\nvon: 85 nach: 65 [2 e2-e4]\nzug_nr: 3"
+              "\nvon: 35 nach: 55 [3 e7-e5]\nzug_nr: 3"
+              "\nvon: 0 nach: 0 [4 e5-e5]\nzug_nr: 3\n");  // square 0 keeps the last text
 
     out = answers("val\n");
     ASSERT_EQ(out.substr(0, 7), "\n\nk: 1\n");
@@ -261,10 +282,11 @@ TEST(UciLoop, StackValAndDisp)
 TEST(UciLog, LoggingCanBeSwitchedOff)
 {
     TempDir dir;
-    answers("position startpos moves e2e4\nsetoption name Logging value false\nposition startpos moves d2d4\n"
-            "setoption name Logging value true\nposition startpos moves c2c4\nsetoption name Logging value false\n"
-            "go depth 1\n",
-            dir);
+    answers(
+        "position startpos moves e2e4\nsetoption name Logging value false\nposition startpos moves d2d4\n"
+        "setoption name Logging value true\nposition startpos moves c2c4\nsetoption name Logging value false\n"
+        "go depth 1\n",
+        dir);
     std::string log = uci_log(dir);
     EXPECT_NE(log.find("moves e2e4"), std::string::npos) << log;
     EXPECT_EQ(log.find("d2d4"), std::string::npos) << log;
@@ -276,9 +298,10 @@ TEST(UciLog, LoggingCanBeSwitchedOff)
 TEST(UciLog, ReceivedLinesAndPositions)
 {
     TempDir dir;
-    answers("isready\n\n   \nposition startpos\nposition startpos moves e2e4\nposition fen 8/8/8/8/8/8/8/K6k w - - "
-            "moves a1a2\nstack\nquit\n",
-            dir);
+    answers(
+        "isready\n\n   \nposition startpos\nposition startpos moves e2e4\nposition fen 8/8/8/8/8/8/8/K6k w - - "
+        "moves a1a2\nstack\nquit\n",
+        dir);
     std::string board =
         "\n\n8   {r}{n}{b}{q}{k}{b}{n}{r}\n\n7   {p}{p}{p}{p}{p}{p}{p}{p}"
         "\n\n6    .  .  .  .  .  .  .  . \n\n5    .  .  .  .  .  .  .  . "
@@ -290,7 +313,8 @@ TEST(UciLog, ReceivedLinesAndPositions)
               ">>> RECEIVED FROM GUI >>>    \n"
               ">>> RECEIVED FROM GUI >>> position startpos\n"
               ">>> RECEIVED FROM GUI >>> position startpos moves e2e4\n" +
-                  board + "\nfen: rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1\n"
+                  board +
+                  "\nfen: rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1\n"
                   ">>> RECEIVED FROM GUI >>> position fen 8/8/8/8/8/8/8/K6k w - - moves a1a2\n"
                   ">>> RECEIVED FROM GUI >>> stack\n"
                   "stack\nvon: 0 nach: 0 [1 a2-a2]\nzug_nr: 2\nvon: 91 nach: 81 [2 a1-a2]\nzug_nr: 2\nvon: 0 nach: 0 [3 a2-a2]\nzug_nr: 2"

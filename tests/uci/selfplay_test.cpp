@@ -10,14 +10,21 @@
 
 namespace {
 
-
 struct Game {
     Position p;
     std::vector<std::string> moves;
     std::map<uint64_t, int> seen;  // repetitions by key
     std::string fen;               // "" for the start position
-    Game() { load(&p, start_fen); seen[p.hash_key] = 1; }
-    explicit Game(const std::string &from) : fen(from) { load(&p, from.c_str()); seen[p.hash_key] = 1; }
+    Game()
+    {
+        load(&p, start_fen);
+        seen[p.hash_key] = 1;
+    }
+    explicit Game(const std::string &from) : fen(from)
+    {
+        load(&p, from.c_str());
+        seen[p.hash_key] = 1;
+    }
 
     // Plays a move text; false when it is not legal here.
     bool play(const std::string &text)
@@ -95,8 +102,7 @@ std::string play_game(int base_ms, int inc_ms, int max_plies, const std::vector<
             return "no answer";
         }
         if (asked_during) {
-            if (out.find("readyok\n") != std::string::npos ||
-                engine.engine.read_until("readyok\n", 2000) == "readyok\n")
+            if (out.find("readyok\n") != std::string::npos || engine.engine.read_until("readyok\n", 2000) == "readyok\n")
                 readyok_seen++;
         }
         clock[side] -= took;
@@ -116,7 +122,8 @@ std::string play_game(int base_ms, int inc_ms, int max_plies, const std::vector<
         EXPECT_EQ(exit_status(h->engine), 0);
     }
     if (end.empty()) end = "move limit";
-    printf("game: %s after %d half-moves, clocks %d and %d ms\n", end.c_str(), (int)game.moves.size(), clock[0], clock[1]);
+    printf("game: %s after %d half-moves, clocks %d and %d ms\n", end.c_str(), (int)game.moves.size(), clock[0],
+           clock[1]);
     return end;
 }
 

@@ -29,9 +29,19 @@ template <class F> std::string file_text(F write)
 
 TEST(LogText, SquaresAndPromotionLetters)
 {
-    EXPECT_EQ(file_text([](FILE *f) { translate_file(21, f); translate_file(65, f); translate_file(98, f); }), "a8e4h1");
+    EXPECT_EQ(file_text([](FILE *f) {
+                  translate_file(21, f);
+                  translate_file(65, f);
+                  translate_file(98, f);
+              }),
+              "a8e4h1");
     // off-board numbers write only what they determine: nothing for 0, a letter alone for 101
-    EXPECT_EQ(file_text([](FILE *f) { translate_file(0, f); translate_file(20, f); translate_file(101, f); }), "a");
+    EXPECT_EQ(file_text([](FILE *f) {
+                  translate_file(0, f);
+                  translate_file(20, f);
+                  translate_file(101, f);
+              }),
+              "a");
     EXPECT_EQ(file_text([](FILE *f) {
                   for (int kind : {7, 8, 9, 10, 17, 18, 19, 20, 0, 2, 6, 11}) promotion_file(kind, f);
               }),
@@ -56,20 +66,21 @@ TEST(LogText, BoardDumpOfTheStartPosition)
     std::string expected = "\n\n8   {r}{n}{b}{q}{k}{b}{n}{r}\n\n7   {p}{p}{p}{p}{p}{p}{p}{p}";
     for (int rank = 6; rank >= 3; rank--)
         expected += "\n\n" + std::to_string(rank) + "    .  .  .  .  .  .  .  . ";
-    expected += "\n\n2   [P][P][P][P][P][P][P][P]\n\n1   [R][N][B][Q][K][B][N][R]"
-                "\n\n     a  b  c  d  e  f  g  h \n\n";
+    expected +=
+        "\n\n2   [P][P][P][P][P][P][P][P]\n\n1   [R][N][B][Q][K][B][N][R]"
+        "\n\n     a  b  c  d  e  f  g  h \n\n";
     EXPECT_EQ(file_text([&](FILE *f) { ausgabe_file(p, f); }), expected);
 }
 
 TEST(GoText, MateCounts)
 {
-    struct { int score, n; } cases[] = {
-        {9999998, 1},   // mate in one: one ply
-        {9999996, 2},   // three plies
-        {9999936, 32},
-        {-9999997, 1},  // mated on the opponent's next move
-        {-9999995, 2},
-        {-9999937, 31},
+    struct {
+        int score, n;
+    } cases[] = {
+        {9999998, 1},                  // mate in one: one ply
+        {9999996, 2},                  // three plies
+        {9999936, 32}, {-9999997, 1},  // mated on the opponent's next move
+        {-9999995, 2}, {-9999937, 31},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.score);
@@ -90,7 +101,12 @@ int limits(const char *line, int color)
 
 TEST(GoLimits, BudgetDepthAndPlayFlag)
 {
-    struct Case { const char *line; int color; int64_t budget; int s_depth, m_depth, no_play; };
+    struct Case {
+        const char *line;
+        int color;
+        int64_t budget;
+        int s_depth, m_depth, no_play;
+    };
     const Case cases[] = {
         {"go\n", 1, 6000, 64, 1, 0},
         {"go infinite\n", 1, 99999999, 64, 1, 1},
@@ -99,18 +115,18 @@ TEST(GoLimits, BudgetDepthAndPlayFlag)
         {"go movetime -5\n", 1, 6000, 64, 1, 0},
         {"go movetime x\n", 1, 6000, 64, 1, 0},
         {"go depth 3\n", 1, 99999999, 3, 1, 0},
-        {"go depth 200\n", 1, 99999999, 64, 1, 0},       // capped: the per-ply tables end at 64
+        {"go depth 200\n", 1, 99999999, 64, 1, 0},  // capped: the per-ply tables end at 64
         {"go depth 99999999999\n", -1, 99999999, 64, 1, 0},
-        {"go mate 2\n", 1, 99999999, 3, 3, 1},           // the iteration for two moves is the last
-        {"go mate 33\n", 1, 99999999, 64, 65, 1},         // beyond S_DEPTH: no iteration
-        {"go mate 2000000000\n", 1, 99999999, 64, 129, 1}, // no overflow of 2N - 1
+        {"go mate 2\n", 1, 99999999, 3, 3, 1},              // the iteration for two moves is the last
+        {"go mate 33\n", 1, 99999999, 64, 65, 1},           // beyond S_DEPTH: no iteration
+        {"go mate 2000000000\n", 1, 99999999, 64, 129, 1},  // no overflow of 2N - 1
         {"go wtime 900 btime 900\n", 1, 30, 64, 1, 0},
         {"go wtime 900 btime 900\n", -1, 30, 64, 1, 0},
         {"go wtime 900 btime 900 winc 100 binc 100\n", -1, 122, 64, 1, 0},
         {"go wtime 800 winc 100\n", 1, 120, 64, 1, 0},
-        {"go wtime 0 btime 900\n", 1, 6000, 64, 1, 0},    // a zero clock keeps the keyword's budget
+        {"go wtime 0 btime 900\n", 1, 6000, 64, 1, 0},  // a zero clock keeps the keyword's budget
         {"go wtime 0 btime 900\n", -1, 30, 64, 1, 0},
-        {"go movetime 500 wtime 600\n", 1, 20, 64, 1, 0}, // the clock share replaces the movetime
+        {"go movetime 500 wtime 600\n", 1, 20, 64, 1, 0},  // the clock share replaces the movetime
         {"go depth 5 wtime 3000\n", 1, 100, 5, 1, 0},
         {"go ponder wtime 30000 btime 30000\n", 1, 1000, 64, 1, 0},
         {"go wtime 30000 btime 30000 movestogo 12\n", -1, 1000, 64, 1, 0},
@@ -128,7 +144,7 @@ TEST(GoLimits, BudgetDepthAndPlayFlag)
         {"go wtime 1000 winc 2000\n", 1, 500, 64, 1, 0},
         {"go wtime 3000 btime 1500 winc 1000 binc 1000\n", -1, 750, 64, 1, 0},
         {"go wtime 3000 btime 1500 winc 1000 binc 1000\n", 1, 1075, 64, 1, 0},
-        {"go wtime 1000\r\n", 1, 33, 64, 1, 0},            // a host ending lines with CR LF
+        {"go wtime 1000\r\n", 1, 33, 64, 1, 0},  // a host ending lines with CR LF
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.line) + (c.color == 1 ? " (white)" : " (black)"));
@@ -144,13 +160,18 @@ TEST(GoLimits, BudgetDepthAndPlayFlag)
 // "ponder" and "nodes N" count wherever they stand in the line.
 TEST(GoLimits, PonderAndNodes)
 {
-    struct Case { const char *line; int ponder; uint64_t nodes; int64_t budget; };
+    struct Case {
+        const char *line;
+        int ponder;
+        uint64_t nodes;
+        int64_t budget;
+    };
     const Case cases[] = {
         {"go ponder wtime 30000 btime 30000\n", 1, 0, 1000},
         {"go wtime 30000 btime 30000 ponder\n", 1, 0, 1000},
         {"go ponderhit\n", 0, 0, 6000},
-        {"go nodes 5000\n", 0, 5000, 99999999},          // the nodes alone limit the search
-        {"go wtime 3000 nodes 100\n", 0, 100, 100},      // with a clock the share limits it too
+        {"go nodes 5000\n", 0, 5000, 99999999},      // the nodes alone limit the search
+        {"go wtime 3000 nodes 100\n", 0, 100, 100},  // with a clock the share limits it too
         {"go movetime 500 nodes 100\n", 0, 100, 500},
         {"go depth 4 nodes 100\n", 0, 100, 99999999},
         {"go nodes 0\n", 0, 0, 6000},

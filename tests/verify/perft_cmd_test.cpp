@@ -18,7 +18,13 @@ template <class F> static std::string output_of(F f)
 
 struct PerftFixture : ::testing::Test {
     Position pos;
-    void SetUp() override { engine_setup(); UCI_Chess960 = 0; load(&pos, START); nodes = lower = upper = 0; }
+    void SetUp() override
+    {
+        engine_setup();
+        UCI_Chess960 = 0;
+        load(&pos, START);
+        nodes = lower = upper = 0;
+    }
     // "a2a3" and so on, with the count after each move from the plain leaf counter.
     std::string per_move(int depth, bool ones = false)
     {

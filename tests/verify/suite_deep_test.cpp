@@ -30,9 +30,8 @@ TEST(PerftDeep, DISABLED_StandardSuiteThroughTestmovegen)
     e.send("quit");
     e.wait_exit(30 * 60 * 1000);  // reads to the end of the output
     const std::string &out = e.seen;
-    const std::string summary = "\nsummary:\ntested " + std::to_string(lines) +
-                                " different position(s) and made " + std::to_string(depth_tests) +
-                                " perft call(s)\n0 position(s) failed\n";
+    const std::string summary = "\nsummary:\ntested " + std::to_string(lines) + " different position(s) and made " +
+                                std::to_string(depth_tests) + " perft call(s)\n0 position(s) failed\n";
     EXPECT_NE(out.find(summary), std::string::npos) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
     EXPECT_EQ(out.find(", FALSE"), std::string::npos);
     size_t oks = 0;

@@ -7,9 +7,9 @@ static const uint64_t NEVER = 18446744073709551516ull;
 static const char *START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ";
 
 struct ParseCase {
-    const char *fields;     // appended to the start position's FEN
-    int depth;              // expected test depth
-    uint64_t at[10];        // expected counts for depths 1..9 (index 0 unused)
+    const char *fields;  // appended to the start position's FEN
+    int depth;           // expected test depth
+    uint64_t at[10];     // expected counts for depths 1..9 (index 0 unused)
 };
 
 static const uint64_t N = NEVER;
@@ -60,7 +60,7 @@ TEST(SuiteParse, DepthFieldsTable)
 TEST(SuiteParse, LooksAtTheFirst250CharactersOnly)
 {
     std::string line(244, ' ');
-    line += ";D2 4000000";   // ';' at 244, digits from 248: "40" lies inside
+    line += ";D2 4000000";  // ';' at 244, digits from 248: "40" lies inside
     line += " ;D3 8902";
     uint64_t expected[SUITE_DEPTHS + 1];
     EXPECT_EQ(suite_parse_line(line.c_str(), expected), 2);
@@ -72,7 +72,7 @@ TEST(SuiteParse, LooksAtTheFirst250CharactersOnly)
     cut_digit += ";D3 8902";  // the depth digit would be character 251
     EXPECT_EQ(suite_parse_line(cut_digit.c_str(), expected), 0);
     std::string cut_d(249, ' ');
-    cut_d += ";D3 8902";      // the 'D' would be character 251
+    cut_d += ";D3 8902";  // the 'D' would be character 251
     EXPECT_EQ(suite_parse_line(cut_d.c_str(), expected), 0);
     std::string cut_count(247, ' ');
     cut_count += ";D3 8902";  // the digit is character 250; its count lies outside

@@ -14,15 +14,12 @@
 namespace {
 
 struct SuiteRun {
-    std::string out;   // console text, times masked
-    std::string log;   // log_epd.txt, times masked
+    std::string out;  // console text, times masked
+    std::string log;  // log_epd.txt, times masked
     bool log_exists;
 };
 
-std::string masked(const std::string &text)
-{
-    return mask_after(mask_after(text, "Time: "), "Time ");
-}
+std::string masked(const std::string &text) { return mask_after(mask_after(text, "Time: "), "Time "); }
 
 // Runs the command in a fresh folder holding the given files; make_log_dir puts
 // a folder where the log should go, so that it cannot be created.
@@ -100,15 +97,19 @@ TEST_F(SuiteRunner, EveryKindOfLine)
         "\nPerft (2): 400 nodes, Time # s, [400], OK"
         "\nPerft (3): 8902 nodes, Time # s, [8902], OK",
         "\nPerft (1): 48 nodes, Time: # s, [48], OK"
-        "\nPerft (2): 2039 nodes, Time # s, [" + never + "], FALSE"
-        "\nPerft (3): 97862 nodes, Time # s, [97862], OK",
+        "\nPerft (2): 2039 nodes, Time # s, [" +
+            never +
+            "], FALSE"
+            "\nPerft (3): 97862 nodes, Time # s, [97862], OK",
         "",
         "",
         "\nPerft (1): 20 nodes, Time: # s, [20], OK"
         "\nPerft (2): 400 nodes, Time # s, [401], FALSE",
         "\nPerft (1): 20 nodes, Time: # s, [20], OK"
-        "\nPerft (2): 400 nodes, Time # s, [" + never + "], FALSE"
-        "\nPerft (3): 8902 nodes, Time # s, [8902], OK",
+        "\nPerft (2): 400 nodes, Time # s, [" +
+            never +
+            "], FALSE"
+            "\nPerft (3): 8902 nodes, Time # s, [8902], OK",
         "",
         "\nPerft (1): 0 nodes, Time: # s, [0], OK"
         "\nPerft (2): 0 nodes, Time # s, [0], OK",
@@ -200,7 +201,7 @@ TEST_F(SuiteRunner, FileFailures)
 TEST(SuiteConsole, TestmovegenCommand)
 {
     TempDir dir({{"perftsuite.epd", std::string(START) + " ;D1 20 ;D2 400 ;D3 8902\n"
-                                    "8/8/8/8/8/8/8/K6k b - - 3 60 ;D1 3 ;D2 9\n"}});
+                                                         "8/8/8/8/8/8/8/K6k b - - 3 60 ;D1 3 ;D2 9\n"}});
     std::string out = masked(run_vemo("testmovegen\nfen\nquit\n", dir.path));
     std::string expected = std::string(START_OUT) +
                            "\nPerft (1): 20 nodes, Time: # s, [20], OK"
@@ -209,8 +210,7 @@ TEST(SuiteConsole, TestmovegenCommand)
                            "\n\nfen: 8/8/8/8/8/8/8/K6k b - - 3"
                            "\nPerft (1): 3 nodes, Time: # s, [3], OK"
                            "\nPerft (2): 9 nodes, Time # s, [9], OK" +
-                           summary(2, 5, 0) + "\nvemo: " +
-                           "\nfen: 8/8/8/8/8/8/8/K6k b - - 3 60\n";
+                           summary(2, 5, 0) + "\nvemo: " + "\nfen: 8/8/8/8/8/8/8/K6k b - - 3 60\n";
     EXPECT_NE(out.find("\nvemo: " + expected), std::string::npos) << out;
     EXPECT_TRUE(dir.exists("log_epd.txt"));
 }
@@ -277,7 +277,8 @@ TEST(SuiteConsole, MixedStandardAndChess960Suite)
 TEST(SuiteConsole, CastlingFieldDecidesTheRules)
 {
     const char *const standard[] = {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ;D1 20",
-                                    "8/8/8/8/8/8/8/K6k w - - 0 1 ;D1 3", "8/8/8/8/8/8/8/K6k w", "", "r3k2r/8/8/8/8/8/8/R3K2R b Kq"};
+                                    "8/8/8/8/8/8/8/K6k w - - 0 1 ;D1 3", "8/8/8/8/8/8/8/K6k w", "",
+                                    "r3k2r/8/8/8/8/8/8/R3K2R b Kq"};
     const char *const chess960[] = {"bqnbrkrn/pppppppp/8/8/8/8/PPPPPPPP/BQNBRKRN w GEge - 0 1 ;D1 20",
                                     "4k3/8/8/8/8/8/8/1R2K1R1 w GB - 0 1", "4k3/8/8/8/8/8/8/R3K2R  b  a"};
     for (const char *l : standard) EXPECT_EQ(suite_line_is_chess960(l), 0) << l;
