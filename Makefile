@@ -63,10 +63,10 @@ CLANG_FORMAT ?= clang-format
 FORMAT_FILES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.h' | sort)
 
 format:
-	$(CLANG_FORMAT) -i $(FORMAT_FILES)
+	@$(CLANG_FORMAT) -i $(FORMAT_FILES)
 
 format-check:
-	$(CLANG_FORMAT) --dry-run --Werror $(FORMAT_FILES)
+	@$(CLANG_FORMAT) --dry-run --Werror $(FORMAT_FILES) && echo "layout: $(words $(FORMAT_FILES)) files as .clang-format lays them out"
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-pgo
