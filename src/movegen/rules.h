@@ -126,6 +126,7 @@ static inline int scan_enemy(const Position *p, int K, Sliders *s, int *pinned, 
             continue;
         }
         const int lines = slider_lines[kind];
+        if (!COLLECT && lines == 0) continue;  // a pawn or a knight: no line to test
         if (COLLECT && lines != 0) {
             s->square[s->n] = e;
             s->lines[s->n] = lines;
