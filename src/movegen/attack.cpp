@@ -158,11 +158,11 @@ static inline int piece_attacks(const int *sq, int s, int k)
     case 3:
     case 4:
     case 5: {
-        if (direction[s * 99 + k] == 0) return 0;
+        // one look tells whether s and k share a line this piece moves along
+        static const unsigned char lines[6] = {
+            0, 0, 0, LINE_DIAGONAL, LINE_STRAIGHT, LINE_DIAGONAL | LINE_STRAIGHT};
+        if (!(line_kind[s * 99 + k] & lines[c < 0 ? -c : c])) return 0;
         const int d = ray_step[s * 99 + k];
-        const bool diagonal = d == 9 || d == -9 || d == 11 || d == -11;
-        if ((c == 3 || c == -3) && !diagonal) return 0;
-        if ((c == 4 || c == -4) && diagonal) return 0;
         int x = s + d;
         while (sq[x] == 0) x += d;
         return x == k;
