@@ -252,12 +252,9 @@ TEST(Game, PgnFilesAreNeverOverwritten)
 
 std::string run_command(const std::string &command)
 {
-    std::string out;
     FILE *f = popen(command.c_str(), "r");
-    if (!f) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    if (!f) return "";
+    std::string out = read_stream(f);
     pclose(f);
     return out;
 }

@@ -89,6 +89,15 @@ TempDir::~TempDir()
     if (system(cmd.c_str()) != 0) {}
 }
 
+std::string read_stream(FILE *f)
+{
+    std::string s;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    return s;
+}
+
 std::string TempDir::read(const std::string &name) const
 {
     std::ifstream in(path + "/" + name, std::ios::binary);

@@ -2,6 +2,7 @@
 // plain leaf counter, and drivers that run the built program as a user would.
 #pragma once
 #include <stdint.h>
+#include <stdio.h>
 #include <functional>
 #include <map>
 #include <string>
@@ -20,6 +21,9 @@ void load(Position *p, const char *fen);
 std::string board_of(const char *fen, const std::vector<std::string> &moves = {});
 // Leaf count by plain make/unmake, independent of the engine's perft code.
 uint64_t leaves(Position *p, int depth);
+
+// Everything left to read from a stream (a pipe or a temporary file).
+std::string read_stream(FILE *f);
 
 // A fresh temporary working folder holding the given files; removed by the destructor.
 struct TempDir {

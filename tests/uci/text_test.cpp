@@ -19,10 +19,7 @@ template <class F> std::string file_text(F write)
     write(f);
     fflush(f);
     rewind(f);
-    std::string s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::string s = read_stream(f);
     fclose(f);
     return s;
 }
