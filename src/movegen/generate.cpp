@@ -159,7 +159,7 @@ template <int C> static int generate(Position *p, Move *list, int known_check)
     const int K = C == 1 ? p->wking : p->bking;
     Sliders sliders;
     int pinned[8], step[8], pins;
-    const int slider_check = scan_enemy<C, true>(p, K, &sliders, pinned, step, &pins);
+    const int slider_check = scan_enemy<C>(p, K, &sliders, pinned, step, &pins);
     const int incheck = known_check >= 0 ? known_check : slider_check || king_square_attacked<C>(p, &sliders, K, K);
     int n = 0;
 

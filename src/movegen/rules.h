@@ -103,31 +103,27 @@ static const unsigned char slider_lines[8] = {0, 0, 0, LINE_DIAGONAL, LINE_STRAI
 
 // One look at the enemy pieces by slot: the mover's pieces pinned against its
 // king K, whether a slider checks K (the return value; knights, pawns and the
-// king are not looked at for it) and, with COLLECT, the enemy's sliders and
-// knights for later tests of the king's squares. The leaf counter goes
-// without the list: it costs more than the few squares it tests need.
-template <int C, bool COLLECT>
+// king are not looked at for it) and the enemy's sliders and knights for later
+// tests of the king's squares.
+template <int C>
 static inline int scan_enemy(const Position *p, int K, Sliders *s, int *pinned, int *step, int *pins)
 {
     const int *sq = p->squares;
     const int first = C == 1 ? SLOT_BLACK_PAWNS : SLOT_WHITE_PAWNS;
     const int last = C == 1 ? SLOT_LAST : SLOT_BLACK_PAWNS - 1;
     int checked = 0, n = 0;
-    if (COLLECT) {
-        s->n = 0;
-        s->knights = 0;
-    }
+    s->n = 0;
+    s->knights = 0;
     for (int slot = first; slot <= last; slot++) {
         const int e = p->piece_list[slot];
         if (e == 0) continue;
         const int kind = -sq[e] * C;
-        if (COLLECT && kind == 2) {
+        if (kind == 2) {
             s->knight[s->knights++] = e;
             continue;
         }
         const int lines = slider_lines[kind];
-        if (!COLLECT && lines == 0) continue;  // a pawn or a knight: no line to test
-        if (COLLECT && lines != 0) {
+        if (lines != 0) {
             s->square[s->n] = e;
             s->lines[s->n] = lines;
             s->n++;
