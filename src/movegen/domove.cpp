@@ -2,11 +2,14 @@
 // and the key are updated in place; the undo entry keeps what cannot be
 // recomputed cheaply.
 #include <assert.h>
+#include <string.h>
 #include "movegen/movegen.h"
 
-// The key rows by piece code + 6, so that a key is two loads and no branch.
+// The key rows by piece code + 6, so that a key is two loads and no branch;
+// the empty square's row is all zero, so a capture's key needs no test.
+static const uint64_t no_keys[120] = {};
 static const uint64_t *const key_row[13] = {
-    hashkeys[0][5], hashkeys[0][4], hashkeys[0][3], hashkeys[0][2], hashkeys[0][1], hashkeys[0][0], hashkeys[0][0],
+    hashkeys[0][5], hashkeys[0][4], hashkeys[0][3], hashkeys[0][2], hashkeys[0][1], hashkeys[0][0], no_keys,
     hashkeys[1][0], hashkeys[1][1], hashkeys[1][2], hashkeys[1][3], hashkeys[1][4], hashkeys[1][5],
 };
 
@@ -15,6 +18,19 @@ static inline uint64_t key(int c, int s) { return key_row[c + 6][s]; }
 static inline int pack_flags(const Position *p)
 {
     return p->moved_K | p->moved_k << 1 | p->moved_RL << 2 | p->moved_RR << 3 | p->moved_rL << 4 | p->moved_rR << 5;
+}
+
+// Whether a or b is one of the castling rooks' start squares: one look in
+// marks that are remade whenever rooks[] differs from what they were made for.
+static inline int on_rook_start(int a, int b)
+{
+    if (memcmp(rook_start_marked, rooks, sizeof rook_start_marked) != 0) {
+        memset(rook_start_mark, 0, sizeof rook_start_mark);
+        for (int i = 0; i < 4; i++)
+            if (rooks[i] >= 0 && rooks[i] < 120) rook_start_mark[rooks[i]] = 1;
+        memcpy(rook_start_marked, rooks, sizeof rook_start_marked);
+    }
+    return rook_start_mark[a] | rook_start_mark[b];
 }
 
 // A side loses a castling wing as soon as a move starts from or lands on the
@@ -47,9 +63,33 @@ static inline int take_rook_rights(Position *p, int a, int b, int white_moves)
     return bcode ? bcode : wcode;
 }
 
+// The castling flags after a king move or a move from or to a castling rook's
+// square; returns the undo code (0 when no right went) and saves the old flags
+// in the entry when one changed.
+__attribute__((noinline)) static int update_rights(Position *p, StackEntry *e, int P, int a, int b, int k)
+{
+    const int before = pack_flags(p);
+    int undo_code = 0;
+    if (P == 6 && p->moved_K == 0) {
+        p->moved_K = 1;
+        undo_code = p->moved_RL == 0 ? (p->moved_RR == 0 ? -1 : -2) : (p->moved_RR == 0 ? -3 : 0);
+    } else if (P == -6 && p->moved_k == 0) {
+        p->moved_k = 1;
+        undo_code = p->moved_rL == 0 ? (p->moved_rR == 0 ? -4 : -5) : (p->moved_rR == 0 ? -6 : 0);
+    }
+    if (k < 2 || k > 5) {
+        const int code = take_rook_rights(p, a, b, P > 0);
+        if (undo_code == 0) undo_code = code;
+    }
+    if (pack_flags(p) != before) e->old_flags = (uint8_t)(before | FLAGS_SAVED);
+    return undo_code;
+}
+
 static const int promoted_piece[21] = {0, 0, 0, 0, 0, 0, 0, 5, 4, 3, 2, 0, 0, 0, 0, 0, 0, -5, -4, -3, -2};
 
-void domove(Move m, Position *p)
+// Castling, en passant and promotions, apart from the ordinary moves so that
+// their registers and branches stay out of the common path.
+__attribute__((noinline)) static void domove_special(Move m, Position *p)
 {
     const int a = m.from, b = m.to, x = m.captured, k = m.kind;
     int *sq = p->squares;
@@ -65,45 +105,26 @@ void domove(Move m, Position *p)
     p->color = -p->color;
     e->material = p->material;
     e->fifty = p->fifty;
-    e->ep_field = p->ep_field;
-    e->captured_slot = 0;
+    const int old_ep = p->ep_field;
+    e->ep_field = old_ep;
     e->old_flags = 0;
-    int undo_code = 0;
     p->piece_count[x + 5]--;
 
-    // material, fifty counter, en-passant square
+    uint64_t h = p->hash_key ^ hash_side;
+    int *slot = p->slot, *list = p->piece_list;
+    int undo_code = 0, ep = 0;
+    e->captured_slot = 0;
     if (P > 0) p->material += square_value[P + 7][b] - square_value[P + 7][a];
     else p->material -= square_value[P + 7][b] - square_value[P + 7][a];
     if (T != 0 && (k < 2 || k > 6)) p->material -= value_piece[T + 7];
     p->fifty++;
     if ((T != 0 && (k < 2 || k > 5)) || P == 1 || P == -1) p->fifty = 0;
-    const int old_ep = p->ep_field;
-    if (k != 6) p->ep_field = 0;
+    if (k == 6) ep = old_ep;
+    if ((p->moved_K & p->moved_k) == 0 && (P == 6 || P == -6 || on_rook_start(a, b)))
+        undo_code = update_rights(p, e, P, a, b, k);
+    if (P == 1 && b - a == -20) ep = a - 10;
+    else if (P == -1 && b - a == 20) ep = a + 10;
 
-    // castling rights
-    if ((p->moved_K & p->moved_k) == 0 &&
-        (P == 6 || P == -6 || a == rooks[0] || a == rooks[1] || a == rooks[2] || a == rooks[3] || b == rooks[0] ||
-         b == rooks[1] || b == rooks[2] || b == rooks[3])) {
-        const int before = pack_flags(p);
-        if (P == 6 && p->moved_K == 0) {
-            p->moved_K = 1;
-            undo_code = p->moved_RL == 0 ? (p->moved_RR == 0 ? -1 : -2) : (p->moved_RR == 0 ? -3 : 0);
-        } else if (P == -6 && p->moved_k == 0) {
-            p->moved_k = 1;
-            undo_code = p->moved_rL == 0 ? (p->moved_rR == 0 ? -4 : -5) : (p->moved_rR == 0 ? -6 : 0);
-        }
-        if (k < 2 || k > 5) {
-            const int code = take_rook_rights(p, a, b, P > 0);
-            if (undo_code == 0) undo_code = code;
-        }
-        if (pack_flags(p) != before) e->old_flags = (uint8_t)(before | FLAGS_SAVED);
-    }
-    if (P == 1 && b - a == -20) p->ep_field = a - 10;
-    else if (P == -1 && b - a == 20) p->ep_field = a + 10;
-
-    // board, piece list and key
-    uint64_t h = p->hash_key ^ hash_side;
-    int *slot = p->slot, *list = p->piece_list;
     if (k < 2) {
         if (P == 6) p->wking = b;
         else if (P == -6) p->bking = b;
@@ -114,8 +135,7 @@ void domove(Move m, Position *p)
         slot[a] = 0;
         sq[b] = P;
         sq[a] = 0;
-        h ^= key(P, a) ^ key(P, b);
-        if (T != 0) h ^= key(T, b);
+        h ^= key(P, a) ^ key(P, b) ^ key(T, b);
         e->from = (int16_t)a;
         e->to = (int16_t)b;
         e->captured = (int16_t)T;
@@ -179,20 +199,81 @@ void domove(Move m, Position *p)
         p->material += value_piece[Q + 7] - value_piece[P + 7];
         p->piece_count[P + 5]--;
         p->piece_count[Q + 5]++;
-        h ^= key(P, a) ^ key(Q, b);
-        if (T != 0) h ^= key(T, b);
+        h ^= key(P, a) ^ key(Q, b) ^ key(T, b);
         undo_code = k;
         e->from = (int16_t)a;
         e->to = (int16_t)b;
         e->captured = (int16_t)T;
     }
-    if (old_ep != p->ep_field) {
+    p->ep_field = ep;
+    if (old_ep != ep) {
         if (old_ep) h ^= ephashkey[old_ep];
-        if (p->ep_field) h ^= ephashkey[p->ep_field];
+        if (ep) h ^= ephashkey[ep];
     }
     p->hash_key = h;
     e->undo_code = (int16_t)undo_code;
     e->hash_key = h;
+    assert(position_ok(p));
+}
+
+void domove(Move m, Position *p)
+{
+    if (m.kind != KIND_NORMAL) {
+        domove_special(m, p);
+        return;
+    }
+    // an ordinary move or capture: the undo entry, the board, then the counters
+    const int a = m.from, b = m.to;
+    int *sq = p->squares, *slot = p->slot, *list = p->piece_list;
+    const int P = sq[a], T = sq[b];
+    const int n = ++p->stack_ply;
+    assert(n < STACK_SIZE);
+    StackEntry *e = &movestack[n];
+    const uint64_t old_key = p->hash_key;
+    if (n == 1) movestack[0].hash_key = old_key;
+    const int old_ep = p->ep_field, material = p->material, fifty = p->fifty;
+    e->from = (int16_t)a;
+    e->to = (int16_t)b;
+    e->captured = (int16_t)T;
+    e->undo_code = 0;
+    e->old_flags = 0;
+    e->material = material;
+    e->fifty = fifty;
+    e->ep_field = old_ep;
+
+    const int s = slot[b], mover = slot[a];
+    e->captured_slot = (int16_t)s;
+    list[s] = 0;
+    list[mover] = b;
+    slot[b] = mover;
+    slot[a] = 0;
+    sq[b] = P;
+    sq[a] = 0;
+    p->piece_count[m.captured + 5]--;
+
+    const int *row = square_value[P + 7];
+    const int d = row[b] - row[a];
+    p->material = material + (P > 0 ? d : -d) - value_piece[T + 7];
+    p->fifty = (T != 0 || P == 1 || P == -1) ? 0 : fifty + 1;
+    p->halfmove_nr++;
+    p->color = -p->color;
+    ply++;
+
+    int ep = 0;
+    if (P == 1 && b - a == -20) ep = a - 10;
+    else if (P == -1 && b - a == 20) ep = a + 10;
+    else if (P == 6) p->wking = b;
+    else if (P == -6) p->bking = b;
+    p->ep_field = ep;
+    uint64_t h = old_key ^ hash_side ^ key(P, a) ^ key(P, b) ^ key(T, b);
+    if (old_ep != ep) {
+        if (old_ep) h ^= ephashkey[old_ep];
+        if (ep) h ^= ephashkey[ep];
+    }
+    p->hash_key = h;
+    e->hash_key = h;
+    if ((p->moved_K & p->moved_k) == 0 && (P == 6 || P == -6 || on_rook_start(a, b)))
+        e->undo_code = (int16_t)update_rights(p, e, P, a, b, KIND_NORMAL);
     assert(position_ok(p));
 }
 

@@ -23,6 +23,8 @@ const char file_coord[9] = "abcdefgh";
 
 int rooks[4] = {91, 98, 21, 28};
 int kings[2] = {95, 25};
+unsigned char rook_start_mark[120];
+int rook_start_marked[4] = {-1, -1, -1, -1};
 int UCI_Chess960 = 0;
 int ply = 0;
 int hash_hit = 0;
@@ -37,6 +39,8 @@ void reset_position_globals()
     rooks[3] = 28;
     kings[0] = 95;
     kings[1] = 25;
+    memset(rook_start_mark, 0, sizeof rook_start_mark);
+    for (int i = 0; i < 4; i++) rook_start_marked[i] = -1;
     UCI_Chess960 = 0;
     ply = 0;
     hash_hit = 0;

@@ -73,8 +73,12 @@ enum {
 extern const int board[120];      // the empty mailbox: 7 on the border, 0 inside
 extern const char pieces[14];     // "kqrbnp.PNBRQK", indexed by piece code + 6
 extern const char file_coord[9];  // "abcdefgh"
-extern int rooks[4];      // castling rooks' start squares: white long, white short, black long, black short
-extern int kings[2];      // kings' start squares: white, black
+extern int rooks[4];  // castling rooks' start squares: white long, white short, black long, black short
+extern int kings[2];  // kings' start squares: white, black
+// Make's marks of the squares in rooks[] (1 on each), valid while rooks[]
+// equals rook_start_marked; make remakes them when it does not.
+extern unsigned char rook_start_mark[120];
+extern int rook_start_marked[4];
 extern int UCI_Chess960;  // 1: castling fields and moves in Chess960 form
 extern int ply;           // search ply: +1 per make, -1 per unmake; per-ply tables are indexed by it
 extern int hash_hit;      // kept for the log; nothing increments it (no transposition table)

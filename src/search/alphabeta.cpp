@@ -21,6 +21,7 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
 
     if (depth < 1 || depth > MAX_PLY) {
         if (QS_SEARCH != 1) return evalnega(p);
+        if (ply != 0) return qsearch_leaf(p, alpha, beta, known_check, by_move);
         return qsearch_node(p, alpha, beta, MAX_PLY, known_check, by_move);
     }
     // A line of checks keeps the depth from falling; the per-ply tables end at 63.

@@ -4,15 +4,16 @@
 
 // Captures only (all legal moves when in check), with a stand-pat value. The
 // captures are pseudo-legal and tested after make, and only when the moved piece
-// stood on a line with its own king.
-int qsearch_node(Position *p, int alpha, int beta, int qd, int known_check, int by_move)
+// stood on a line with its own king. A leaf of the full-width search has had
+// its draw test there (draw_tested 1); a second one would find the same.
+static inline int qsearch_body(Position *p, int alpha, int beta, int qd, int known_check, int by_move, int draw_tested)
 {
     checknodes_qs--;
     inc_qnodes++;
     pv_length[ply] = ply;
 
     if (alpha > MATE - 1 - ply) return alpha;  // no mate below can beat it
-    if (check_draw(p)) return 0;
+    if (!draw_tested && check_draw(p)) return 0;
     if (checknodes_qs < 0) {
         if (clock_check(10)) return alpha;
         checknodes_qs = 1024;
@@ -59,7 +60,7 @@ int qsearch_node(Position *p, int alpha, int beta, int qd, int known_check, int 
         }
         inc_totalmoves++;
         const int check = by_move ? (gives_check(p, &m) ? 1 : 0) : -1;
-        int v = -qsearch_node(p, -beta, -alpha, qd - 1, check, by_move);
+        int v = -qsearch_body(p, -beta, -alpha, qd - 1, check, by_move, 0);
         undomove(p);
 
         // Early in a search the move count is still below the list size, and a
@@ -79,6 +80,16 @@ int qsearch_node(Position *p, int alpha, int beta, int qd, int known_check, int 
         }
     }
     return alpha;
+}
+
+int qsearch_node(Position *p, int alpha, int beta, int qd, int known_check, int by_move)
+{
+    return qsearch_body(p, alpha, beta, qd, known_check, by_move, 0);
+}
+
+int qsearch_leaf(Position *p, int alpha, int beta, int known_check, int by_move)
+{
+    return qsearch_body(p, alpha, beta, MAX_PLY, known_check, by_move, 1);
 }
 
 int qsearch(Position *p, int alpha, int beta, int qd) { return qsearch_node(p, alpha, beta, qd, -1, 0); }

@@ -127,6 +127,9 @@ int root_move_filter(Move *list, int n);
 // else -1; by_move is 1 when the check after a move may be read from the move
 // alone (gives_check), which holds below a root whose side not to move is safe.
 int qsearch_node(Position *p, int alpha, int beta, int qd, int in_check, int by_move);
+// qsearch_node with qd = MAX_PLY on a node whose draw test has just been made
+// and failed (a leaf of alphabeta_node below the root).
+int qsearch_leaf(Position *p, int alpha, int beta, int known_check, int by_move);
 int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, int in_check, int by_move);
 
 // ---- table.cpp: the transposition table behind the UCI option Hash -------------------------
