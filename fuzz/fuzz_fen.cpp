@@ -1,7 +1,7 @@
 // fuzz/fuzz_fen.cpp: FEN text as "setboard" and "position fen" receive it. The
 // check either refuses it or the position loads, in both castling modes, and
 // then generation, make and unmake of every move and a shallow search all keep
-// the record whole.
+// the record whole, and the counters agree with the generator.
 #include <stdio.h>
 #include <string.h>
 #include "eval/eval.h"
@@ -52,6 +52,9 @@ static void exercise(Position *p)
     int counted = count_legal_moves(p);
     if (counted != n) fuzz_fail("count_legal_moves", "differs from makemovelist", counted - n);
     expect_same(p, &before, "count_legal_moves");
+    const int replies_counted = count_replies(p, list, n);
+    expect_same(p, &before, "count_replies");
+    int replies_listed = 0;
 
     int nc = makepseudocaptures(p, caps);
     expect_same(p, &before, "makepseudocaptures");
@@ -68,6 +71,7 @@ static void exercise(Position *p)
         expect_mover_safe(p, "domove");
         after_move = *p;
         int m = makemovelist(p, replies);
+        replies_listed += m;
         int c = count_legal_moves(p);
         if (c != m) fuzz_fail("count_legal_moves after a move", "differs from makemovelist", c - m);
         for (int j = 0; j < m; j++) {
@@ -80,6 +84,8 @@ static void exercise(Position *p)
         undomove(p);
         expect_same(p, &before, "undomove");
     }
+    if (replies_counted != replies_listed)
+        fuzz_fail("count_replies", "differs from the replies' lists", replies_counted - replies_listed);
 
     // a depth-2 search with quiescence, set up as the front ends do
     state(p);

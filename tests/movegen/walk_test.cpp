@@ -1,5 +1,5 @@
 // tests/movegen/walk_test.cpp: invariants checked on every node of a depth-3
-// walk from every suite position: the counter agrees with the generator, make
+// walk from every suite position: the counters agree with the generator, make
 // keeps the key, the board and the material exact, unmake restores the record.
 #include <gtest/gtest.h>
 #include <string.h>
@@ -81,7 +81,8 @@ struct Walk {
     int failures = 0;
 };
 
-static void walk(Position *p, int depth, Walk &w)
+// Returns the number of legal moves of the node.
+static int walk(Position *p, int depth, Walk &w)
 {
     Move list[256];
     const int n = makemovelist(p, list);
@@ -90,7 +91,11 @@ static void walk(Position *p, int depth, Walk &w)
         ADD_FAILURE() << "count_legal_moves " << count_legal_moves(p) << " vs makemovelist " << n;
         w.failures++;
     }
-    if (depth == 0 || w.failures > 5) return;
+    if (depth == 0 || w.failures > 5) return n;
+    const Position unmoved = *p;
+    const int replies = count_replies(p, list, n);
+    expect_same(unmoved, *p, "after count_replies");
+    int children = 0;
     for (int i = 0; i < n; i++) {
         const Position before = *p;
         const int before_count = recount(p);
@@ -107,12 +112,17 @@ static void walk(Position *p, int depth, Walk &w)
             w.failures++;
         }
         p->hash_key = incremental;
-        walk(p, depth - 1, w);
+        children += walk(p, depth - 1, w);
         undomove(p);
         expect_same(before, *p, "after undomove");
         if (::testing::Test::HasFailure()) w.failures++;
-        if (w.failures > 5) return;
+        if (w.failures > 5) return n;
     }
+    if (replies != children) {
+        ADD_FAILURE() << "count_replies " << replies << " vs the children's lists " << children;
+        w.failures++;
+    }
+    return n;
 }
 
 static void walk_suite(const char *file, int chess960)
