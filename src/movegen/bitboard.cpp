@@ -94,7 +94,7 @@ static Bitboard *fill_slider(SliderTable *t, int s, int first, const uint64_t *m
 {
     t->mask = relevant(s, first);
     t->multiplier = multiplier[s];
-    t->shift = 64 - __builtin_popcountll(t->mask);
+    t->shift = 64 - popcount_portable(t->mask);
     t->attacks = next;
     Bitboard occupied = 0;
     do {  // every subset of the mask

@@ -5,6 +5,9 @@
 // board, with the generator's own tests.
 #include "movegen/bitboard.h"
 #include "movegen/rules.h"
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 
 // Everything below is inlined into the two entry points, so that each gets
 // its own popcount.
@@ -272,23 +275,38 @@ struct Counters {
     int (*replies)(Position *p, const Move *list, int n);
 };
 
+static int count_first(Position *p);
+static int replies_first(Position *p, const Move *list, int n);
+
+// Until the first count: the two entries that build the tables and choose.
+// A plain global, not a guarded local static, keeps the C++ runtime library
+// out of the program.
+static Counters counters = {count_first, replies_first};
+
 // The tables once, and the counters the processor runs fastest: both give the
 // same counts.
-static Counters choose_counters()
+static void choose_counters()
 {
     build_bitboards();
+    counters = Counters{count_plain, replies_plain};
 #if defined(__x86_64__)
-    if (__builtin_cpu_supports("popcnt")) return Counters{count_popcnt, replies_popcnt};
+    unsigned a, b, c, d;  // cpuid leaf 1 names popcnt in ecx
+    if (__get_cpuid(1, &a, &b, &c, &d) && (c & bit_POPCNT)) counters = Counters{count_popcnt, replies_popcnt};
 #endif
-    return Counters{count_plain, replies_plain};
 }
 
-static const Counters &counters()
+static int count_first(Position *p)
 {
-    static const Counters chosen = choose_counters();
-    return chosen;
+    choose_counters();
+    return counters.count(p);
 }
 
-int count_legal_moves(Position *p) { return counters().count(p); }
+static int replies_first(Position *p, const Move *list, int n)
+{
+    choose_counters();
+    return counters.replies(p, list, n);
+}
 
-int count_replies(Position *p, const Move *list, int n) { return counters().replies(p, list, n); }
+int count_legal_moves(Position *p) { return counters.count(p); }
+
+int count_replies(Position *p, const Move *list, int n) { return counters.replies(p, list, n); }
