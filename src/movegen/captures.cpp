@@ -32,11 +32,8 @@ template <int C> static int captures(Position *p, Move *list)
         if (is_enemy<C>(sq[t])) put(&list[n++], K, t, sq[t], 0);
     }
 
-    const int first = C == 1 ? SLOT_WHITE_PAWNS : SLOT_BLACK_PAWNS;
-    const int last = C == 1 ? SLOT_BLACK_PAWNS - 1 : SLOT_LAST;
-    for (int slot = first; slot <= last; slot++) {
-        const int s = p->piece_list[slot];
-        if (s == 0) continue;
+    for (unsigned used = slots_in_use<C>(p); used; used &= used - 1) {
+        const int s = p->piece_list[slot_base<C>() + __builtin_ctz(used)];
         const int piece = sq[s] * C;
         if (piece == 1) {  // most slots hold pawns: tested before the dispatch
             if (C == 1 ? s <= 38 : s > 80) {

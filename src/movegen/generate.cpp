@@ -36,7 +36,7 @@ static inline Move make_move(int from, int to, int captured, int kind)
 }
 
 template <int C>
-static inline bool legal_pawn(Position *p, int mode, int pin, const Evasion *ev, int K, int a, int b)
+static ALWAYS_INLINE bool legal_pawn(Position *p, int mode, int pin, const Evasion *ev, int K, int a, int b)
 {
     if (mode == FREE) return true;
     if (mode == PINNED) return ray_step[K * 99 + b] == pin;
@@ -163,30 +163,38 @@ template <int C> static int generate(Position *p, Move *list, int known_check)
     const int incheck = known_check >= 0 ? known_check : slider_check || king_square_attacked<C>(p, &sliders, K, K);
     int n = 0;
 
-    // castling
+    // the king's steps onto an empty or enemy square, and those attacked
+    unsigned steps = 0;
+    for (int i = 0; i < 8; i++)
+        if (empty_or_enemy<C>(sq[K + king_step[i]])) steps |= 1u << i;
+    const unsigned attacked = king_steps_attacked<C>(p, &sliders, K, steps);
+
+    // castling: the squares beside the king are steps 0 and 1, already answered
     if (!incheck) {
         int to[2], kind[2];
         const int castlings = castling_moves<C>(
-            p, K, [p, &sliders, K](int t) { return king_square_attacked<C>(p, &sliders, K, t); }, to, kind);
+            p, K,
+            [p, &sliders, K, attacked](int t) {
+                if (t == K + 1) return (attacked & 1) != 0;
+                if (t == K - 1) return (attacked & 2) != 0;
+                return king_square_attacked<C>(p, &sliders, K, t);
+            },
+            to, kind);
         for (int i = 0; i < castlings; i++) list[n++] = make_move(K, to[i], 0, kind[i]);
     }
 
     // king moves
-    for (int i = 0; i < 8; i++) {
-        const int t = K + mv_k[i];
-        const int c = sq[t];
-        if (empty_or_enemy<C>(c) && !king_square_attacked<C>(p, &sliders, K, t)) list[n++] = make_move(K, t, c, 0);
+    for (unsigned left = steps & ~attacked; left; left &= left - 1) {
+        const int t = K + king_step[__builtin_ctz(left)];
+        list[n++] = make_move(K, t, sq[t], 0);
     }
 
     // the other pieces, by slot
     const int ep = en_passant_square<C>(p);
     Evasion ev;
     const int in_check_mode = incheck && find_evasion<C>(p, &sliders, K, &ev) ? EVADE : PROBE;
-    const int first = C == 1 ? SLOT_WHITE_PAWNS : SLOT_BLACK_PAWNS;
-    const int last = C == 1 ? SLOT_BLACK_PAWNS - 1 : SLOT_LAST;
-    for (int slot = first; slot <= last; slot++) {
-        const int s = p->piece_list[slot];
-        if (s == 0) continue;
+    for (unsigned used = slots_in_use<C>(p); used; used &= used - 1) {
+        const int s = p->piece_list[slot_base<C>() + __builtin_ctz(used)];
         int mode = FREE, pin = 0;
         if (pins) pin = pin_of(s, pins, pinned, step);
         if (incheck) mode = pin ? PROBE : in_check_mode;

@@ -4,6 +4,37 @@
 // C is the side to move (1 white, -1 black); the board is seen from the mover.
 #pragma once
 #include "movegen/movegen.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// The hot helpers below are written small for reading; the generators want
+// them in line, whatever the compiler's size estimate says.
+#define ALWAYS_INLINE inline __attribute__((always_inline))
+
+// ---- the slots in use ------------------------------------------------------------
+// A side's fifteen slots as one mask, so that a loop over its pieces visits
+// only the slots that hold one, in slot order: bit k stands for slot
+// slot_base<SIDE>() + k, k = 1..15 (bit 0 is the slot before the range).
+template <int SIDE> static constexpr int slot_base() { return SIDE == 1 ? 0 : SLOT_BLACK_PAWNS - 1; }
+
+template <int SIDE> static ALWAYS_INLINE unsigned slots_in_use(const Position *p)
+{
+    const int *list = p->piece_list + slot_base<SIDE>();
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128((const __m128i *)list), zero);
+    const __m128i b = _mm_cmpeq_epi32(_mm_loadu_si128((const __m128i *)(list + 4)), zero);
+    const __m128i c = _mm_cmpeq_epi32(_mm_loadu_si128((const __m128i *)(list + 8)), zero);
+    const __m128i d = _mm_cmpeq_epi32(_mm_loadu_si128((const __m128i *)(list + 12)), zero);
+    const unsigned empty = (unsigned)_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+    return ~empty & 0xfffe;
+#else
+    unsigned m = 0;
+    for (int k = 1; k < 16; k++) m |= (unsigned)(list[k] != 0) << k;
+    return m;
+#endif
+}
 
 // ---- colours ------------------------------------------------------------------
 // The border (7) is neither; black pieces are negative.
@@ -15,7 +46,7 @@ template <int C> static inline bool empty_or_enemy(int c) { return C == 1 ? c <=
 // most eight steps reach: the number of empty squares before it, and its code.
 // Written out so that each square is one test at a constant offset.
 // clang-format off
-template <int D> static inline int first_along(const int *sq, int s, int *code)
+template <int D> static ALWAYS_INLINE int first_along(const int *sq, int s, int *code)
 {
     int c;
     if ((c = sq[s + D]) != 0) { *code = c; return 0; }
@@ -109,14 +140,11 @@ template <int C>
 static inline int scan_enemy(const Position *p, int K, Sliders *s, int *pinned, int *step, int *pins)
 {
     const int *sq = p->squares;
-    const int first = C == 1 ? SLOT_BLACK_PAWNS : SLOT_WHITE_PAWNS;
-    const int last = C == 1 ? SLOT_LAST : SLOT_BLACK_PAWNS - 1;
     int checked = 0, n = 0;
     s->n = 0;
     s->knights = 0;
-    for (int slot = first; slot <= last; slot++) {
-        const int e = p->piece_list[slot];
-        if (e == 0) continue;
+    for (unsigned used = slots_in_use<-C>(p); used; used &= used - 1) {
+        const int e = p->piece_list[slot_base<-C>() + __builtin_ctz(used)];
         const int kind = -sq[e] * C;
         if (kind == 2) {
             s->knight[s->knights++] = e;
@@ -159,6 +187,99 @@ template <int C> static inline bool king_square_attacked(const Position *p, cons
         if (x == e) return true;
     }
     return false;
+}
+
+// ---- the king's eight steps at once ---------------------------------------------------
+// Bit i of a step mask stands for the square K + king_step[i], the order of
+// mv_k, here as a constant that the compiler can fold. The tables below
+// answer, by the difference of two squares, which of the king's step squares a
+// piece can reach, so that each enemy piece is looked at once per list instead
+// of once per square.
+static constexpr int king_step[8] = {1, -1, 10, -10, 9, -9, 11, -11};
+
+struct StepTables {
+    unsigned char king[45];    // by enemy king - K + 22: steps next to that king
+    unsigned char knight[65];  // by knight - K + 32: steps that knight attacks
+    // by the lines a slider moves on - 1 and grid(e) - grid(K) + 119: the steps
+    // that share such a line with the slider on e, e itself left out
+    unsigned char line[3][239];
+    unsigned char grid[120];  // the square as 16 * row + column, so that differences never wrap
+};
+
+constexpr StepTables make_step_tables()
+{
+    StepTables t{};
+    const int *steps = king_step;
+    const int knight_steps[8] = {19, -19, 8, -8, 12, -12, 21, -21};
+    for (int s = 0; s < 120; s++) t.grid[s] = (unsigned char)(s / 10 * 16 + s % 10);
+    for (int i = 0; i < 8; i++) {
+        for (int diff = -22; diff <= 22; diff++)
+            for (int j = 0; j < 8; j++)
+                if (steps[i] - diff == steps[j]) t.king[diff + 22] |= (unsigned char)(1 << i);
+        for (int diff = -32; diff <= 32; diff++)
+            for (int j = 0; j < 8; j++)
+                if (steps[i] - diff == knight_steps[j]) t.knight[diff + 32] |= (unsigned char)(1 << i);
+        // the step as (column, row) and every difference of columns and rows up to seven
+        const int ax = steps[i] == 1 || steps[i] == -9 || steps[i] == 11 ? 1
+                       : steps[i] == 10 || steps[i] == -10               ? 0
+                                                                         : -1;
+        const int ay = steps[i] >= 9 ? 1 : steps[i] <= -9 ? -1 : 0;
+        for (int dy = -7; dy <= 7; dy++)
+            for (int dx = -7; dx <= 7; dx++) {
+                const int u = dx - ax, v = dy - ay;
+                if (u == 0 && v == 0) continue;
+                const int idx = dy * 16 + dx + 119;
+                const int kind = u == 0 || v == 0 ? LINE_STRAIGHT : u == v || u == -v ? LINE_DIAGONAL : 0;
+                for (int lines = 1; lines <= 3; lines++)
+                    if (lines & kind) t.line[lines - 1][idx] |= (unsigned char)(1 << i);
+            }
+    }
+    return t;
+}
+static constexpr StepTables step_tables = make_step_tables();
+
+// Of the king's steps in `candidates`, those where the king lifted from K
+// would be attacked: the answer king_square_attacked gives for each, found by
+// looking at every enemy piece once.
+template <int C>
+static inline unsigned king_steps_attacked(const Position *p, const Sliders *s, int K, unsigned candidates)
+{
+    if (candidates == 0) return 0;  // a king boxed in by its own pieces
+    const int *sq = p->squares;
+    const int enemy_king = C == 1 ? p->bking : p->wking;
+    unsigned attacked = 0;
+    {
+        const unsigned i = (unsigned)(enemy_king - K + 22);
+        if (i <= 44) attacked = step_tables.king[i];
+    }
+    for (int i = 0; i < s->knights; i++) {
+        const unsigned j = (unsigned)(s->knight[i] - K + 32);
+        if (j <= 64) attacked |= step_tables.knight[j];
+    }
+    attacked &= candidates;
+    const int pawn = -C;
+    unsigned open = candidates & ~attacked;
+    for (unsigned left = open; left; left &= left - 1) {
+        const int i = __builtin_ctz(left);
+        const int t = K + king_step[i];
+        if (C == 1 ? (sq[t - 9] == pawn || sq[t - 11] == pawn) : (sq[t + 9] == pawn || sq[t + 11] == pawn))
+            open &= ~(1u << i);
+    }
+    const int gk = step_tables.grid[K] - 119;
+    for (int i = 0; i < s->n && open; i++) {
+        const int e = s->square[i];
+        for (unsigned left = open & step_tables.line[s->lines[i] - 1][step_tables.grid[e] - gk]; left;
+             left &= left - 1) {
+            const int j = __builtin_ctz(left);
+            const int t = K + king_step[j];
+            const int d = ray_step[t * 99 + e];
+            int x = t + d;
+            while (x != e && (sq[x] == 0 || x == K)) x += d;
+            if (x == e) open &= ~(1u << j);
+        }
+    }
+    attacked = candidates & ~open;
+    return attacked;
 }
 
 // ---- castling ------------------------------------------------------------------------
