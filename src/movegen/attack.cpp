@@ -141,35 +141,40 @@ void init_d_table()
     }
 }
 
-// Does the piece standing on s attack square k? Only the piece's own reach
-// and the squares between count.
-static inline int piece_attacks(const int *sq, int s, int k)
+// By piece code + 6 and the difference target - square + 21: 1 when a pawn,
+// knight or king of that code attacks the target from the square. Sliders'
+// rows stay 0: their reach is the line table and the squares between.
+struct Reach {
+    unsigned char leap[13][43];
+};
+static constexpr Reach make_reach()
 {
-    const int c = sq[s];
-    const int diff = k - s;
-    switch (c < 0 ? -c : c) {
-    case 1: return c > 0 ? (diff == -9 || diff == -11) : (diff == 9 || diff == 11);
-    case 2:
-        return diff == 8 || diff == -8 || diff == 12 || diff == -12 || diff == 19 || diff == -19 || diff == 21 ||
-               diff == -21;
-    case 6:
-        return diff == 1 || diff == -1 || diff == 9 || diff == -9 || diff == 10 || diff == -10 || diff == 11 ||
-               diff == -11;
-    case 3:
-    case 4:
-    case 5: {
-        // one look tells whether s and k share a line this piece moves along
-        static const unsigned char lines[6] = {
-            0, 0, 0, LINE_DIAGONAL, LINE_STRAIGHT, LINE_DIAGONAL | LINE_STRAIGHT};
-        if (!(line_kind[s * 99 + k] & lines[c < 0 ? -c : c])) return 0;
-        const int d = ray_step[s * 99 + k];
-        int x = s + d;
-        while (sq[x] == 0) x += d;
-        return x == k;
+    Reach r{};
+    const int knight[8] = {19, -19, 8, -8, 12, -12, 21, -21};
+    const int king[8] = {1, -1, 10, -10, 9, -9, 11, -11};
+    for (int i = 0; i < 8; i++) {
+        r.leap[2 + 6][knight[i] + 21] = r.leap[-2 + 6][knight[i] + 21] = 1;
+        r.leap[6 + 6][king[i] + 21] = r.leap[-6 + 6][king[i] + 21] = 1;
     }
-    }
-    return 0;
+    r.leap[1 + 6][-9 + 21] = r.leap[1 + 6][-11 + 21] = 1;
+    r.leap[-1 + 6][9 + 21] = r.leap[-1 + 6][11 + 21] = 1;
+    return r;
 }
+static constexpr Reach reach = make_reach();
+// The lines each code + 6 moves along.
+static constexpr unsigned char code_lines[13] = {0,
+                                                 LINE_DIAGONAL | LINE_STRAIGHT,
+                                                 LINE_STRAIGHT,
+                                                 LINE_DIAGONAL,
+                                                 0,
+                                                 0,
+                                                 0,
+                                                 0,
+                                                 0,
+                                                 LINE_DIAGONAL,
+                                                 LINE_STRAIGHT,
+                                                 LINE_DIAGONAL | LINE_STRAIGHT,
+                                                 0};
 
 // Is k attacked along the line from k through the square v, by a slider of the
 // side `color` that is the first piece on that line?
@@ -184,6 +189,23 @@ static inline int line_attack(const int *sq, int color, int v, int k)
     return d == 9 || d == -9 || d == 11 || d == -11 ? c == 3 : c == 4;
 }
 
+// The rest of gives_check, for a move whose piece shares a line with the king
+// k (direct), that left a line to k (from), or en passant: the squares
+// between decide. Out of line, so that the common answer, no line at all,
+// costs no register saves.
+static __attribute__((noinline)) int check_along_lines(const int *sq, int mover, const Move *m, int k, int direct)
+{
+    if (direct) {
+        const int s = m->to, d = ray_step[s * 99 + k];
+        int x = s + d;
+        while (sq[x] == 0) x += d;
+        if (x == k) return 1;
+    }
+    if (line_attack(sq, mover, m->from, k)) return 1;
+    if (m->kind == 6) return line_attack(sq, mover, mover == 1 ? m->to + 10 : m->to - 10, k);
+    return 0;
+}
+
 int gives_check(Position *p, const Move *m)
 {
     const int kind = m->kind;
@@ -191,8 +213,11 @@ int gives_check(Position *p, const Move *m)
     const int *sq = p->squares;
     const int mover = -p->color;
     const int k = mover == 1 ? p->bking : p->wking;
-    if (piece_attacks(sq, m->to, k)) return 1;
-    if (line_attack(sq, mover, m->from, k)) return 1;
-    if (kind == 6) return line_attack(sq, mover, mover == 1 ? m->to + 10 : m->to - 10, k);
-    return 0;
+    const int to = m->to;
+    const int c = sq[to] + 6;
+    const unsigned diff = (unsigned)(k - to + 21);
+    if (diff <= 42 && reach.leap[c][diff]) return 1;
+    const int direct = line_kind[to * 99 + k] & code_lines[c];
+    if (!direct && direction[k * 99 + m->from] == 0 && kind != 6) return 0;
+    return check_along_lines(sq, mover, m, k, direct);
 }
