@@ -139,17 +139,99 @@ static inline int slide(Position *p, const Sliders *sl, const Evasion *ev, int K
     return n;
 }
 
-// The same along a fixed step D: a free piece finds the end of its ray first
-// and then writes the moves up to it.
-template <int C, int D>
-static inline int slide(Position *p, const Sliders *sl, const Evasion *ev, int K, Move *list, int n, int mode,
-                        int pin, int s)
+// A free slider along the fixed step D: the end of the ray first, then the
+// moves up to it.
+template <int C, int D> static ALWAYS_INLINE int slide_free(const int *sq, Move *list, int n, int s)
 {
-    if (mode != FREE) return slide<C>(p, sl, ev, K, list, n, mode, pin, s, D);
     int c;
-    const int k = first_along<D>(p->squares, s, &c);
+    const int k = first_along<D>(sq, s, &c);
     for (int j = 1; j <= k; j++) list[n++] = make_move(s, s + j * D, 0, 0);
     if (is_enemy<C>(c)) list[n++] = make_move(s, s + (k + 1) * D, c, 0);
+    return n;
+}
+
+// The moves of the piece on s that is pinned or whose king is in check: the
+// mode says which rule keeps the king safe.
+template <int C>
+static ALWAYS_INLINE int constrained_moves(Position *p, const Sliders *sl, const Evasion *ev, int K, Move *list,
+                                           int n, int mode, int pin, int s, int ep)
+{
+    const int *sq = p->squares;
+    const int piece = sq[s] * C;
+    if (piece == 1) {
+        const int up = -10 * C;
+        const bool promoting = C == 1 ? s <= 38 : s > 80;
+        if (!promoting) {
+            int t = s + up;
+            if (sq[t] == 0) {
+                if (legal_pawn<C>(p, mode, pin, ev, K, s, t)) list[n++] = make_move(s, t, 0, 0);
+                const bool home = C == 1 ? s > 80 : s <= 38;
+                if (home && sq[t + up] == 0 && legal_pawn<C>(p, mode, pin, ev, K, s, t + up))
+                    list[n++] = make_move(s, t + up, 0, 0);
+            }
+            for (int k = 0; k < 2; k++) {
+                t = s + up + (k == 0 ? C : -C);  // white: s - 9, then s - 11
+                if (is_enemy<C>(sq[t])) {
+                    if (legal_pawn<C>(p, mode, pin, ev, K, s, t)) list[n++] = make_move(s, t, sq[t], 0);
+                } else if (t == ep && !probe_pawn<C>(p, s, t)) {
+                    list[n++] = make_move(s, t, -C, 6);
+                }
+            }
+        } else {
+            const int kind = C == 1 ? 7 : 17;
+            int t = s + up;
+            if (sq[t] == 0 && legal_pawn<C>(p, mode, pin, ev, K, s, t))
+                for (int q = 0; q < 4; q++) list[n++] = make_move(s, t, 0, kind + q);
+            for (int k = 0; k < 2; k++) {
+                t = s + up + (k == 0 ? C : -C);
+                if (is_enemy<C>(sq[t]) && legal_pawn<C>(p, mode, pin, ev, K, s, t))
+                    for (int q = 0; q < 4; q++) list[n++] = make_move(s, t, sq[t], kind + q);
+            }
+        }
+        return n;
+    }
+    switch (piece) {
+    case 2:
+        if (mode == PINNED) break;  // a pinned knight never stays on its line
+        for (int i = 0; i < 8; i++) {
+            const int t = s + mv_s[i];
+            const int c = sq[t];
+            if (empty_or_enemy<C>(c) && (mode == EVADE ? evades(ev, t) : !piece_move_exposes<C>(p, sl, K, s, t)))
+                list[n++] = make_move(s, t, c, 0);
+        }
+        break;
+    case 3:
+        for (int i = 0; i < 4; i++) n = slide<C>(p, sl, ev, K, list, n, mode, pin, s, mv_b[i]);
+        break;
+    case 4:
+        for (int i = 0; i < 4; i++) n = slide<C>(p, sl, ev, K, list, n, mode, pin, s, mv_r[i]);
+        break;
+    case 5:
+        for (int i = 0; i < 8; i++) n = slide<C>(p, sl, ev, K, list, n, mode, pin, s, mv_q[i]);
+        break;
+    }
+    return n;
+}
+
+// A pinned piece's moves, kept out of the free pieces' loop.
+template <int C>
+static __attribute__((noinline)) int pinned_moves(Position *p, int K, Move *list, int n, int pin, int s, int ep)
+{
+    return constrained_moves<C>(p, nullptr, nullptr, K, list, n, PINNED, pin, s, ep);
+}
+
+// With the king in check, the moves of the pieces other than the king.
+template <int C>
+static __attribute__((noinline)) int evasions(Position *p, const Sliders *sl, int K, Move *list, int n, int pins,
+                                              const int *pinned, const int *step, int ep)
+{
+    Evasion ev;
+    const int in_check_mode = find_evasion<C>(p, sl, K, &ev) ? EVADE : PROBE;
+    for (unsigned used = slots_in_use<C>(p); used; used &= used - 1) {
+        const int s = p->piece_list[slot_base<C>() + __builtin_ctz(used)];
+        const int pin = pins ? pin_of(s, pins, pinned, step) : 0;
+        n = constrained_moves<C>(p, sl, &ev, K, list, n, pin ? PROBE : in_check_mode, pin, s, ep);
+    }
     return n;
 }
 
@@ -191,82 +273,79 @@ template <int C> static int generate(Position *p, Move *list, int known_check)
 
     // the other pieces, by slot
     const int ep = en_passant_square<C>(p);
-    Evasion ev;
-    const int in_check_mode = incheck && find_evasion<C>(p, &sliders, K, &ev) ? EVADE : PROBE;
+    if (incheck) return evasions<C>(p, &sliders, K, list, n, pins, pinned, step, ep);
     for (unsigned used = slots_in_use<C>(p); used; used &= used - 1) {
         const int s = p->piece_list[slot_base<C>() + __builtin_ctz(used)];
-        int mode = FREE, pin = 0;
-        if (pins) pin = pin_of(s, pins, pinned, step);
-        if (incheck) mode = pin ? PROBE : in_check_mode;
-        else if (pin) mode = PINNED;
-
+        if (pins) {
+            const int pin = pin_of(s, pins, pinned, step);
+            if (pin) {
+                n = pinned_moves<C>(p, K, list, n, pin, s, ep);
+                continue;
+            }
+        }
         const int piece = sq[s] * C;
         if (piece == 1) {  // most slots hold pawns: tested before the dispatch
             const int up = -10 * C;
             const bool promoting = C == 1 ? s <= 38 : s > 80;
             if (!promoting) {
-                int t = s + up;
+                const int t = s + up;
                 if (sq[t] == 0) {
-                    if (legal_pawn<C>(p, mode, pin, &ev, K, s, t)) list[n++] = make_move(s, t, 0, 0);
+                    list[n++] = make_move(s, t, 0, 0);
                     const bool home = C == 1 ? s > 80 : s <= 38;
-                    if (home && sq[t + up] == 0 && legal_pawn<C>(p, mode, pin, &ev, K, s, t + up))
-                        list[n++] = make_move(s, t + up, 0, 0);
+                    if (home && sq[t + up] == 0) list[n++] = make_move(s, t + up, 0, 0);
                 }
                 for (int k = 0; k < 2; k++) {
-                    t = s + up + (k == 0 ? C : -C);  // white: s - 9, then s - 11
-                    if (is_enemy<C>(sq[t])) {
-                        if (legal_pawn<C>(p, mode, pin, &ev, K, s, t)) list[n++] = make_move(s, t, sq[t], 0);
-                    } else if (t == ep && !probe_pawn<C>(p, s, t)) {
+                    const int x = s + up + (k == 0 ? C : -C);  // white: s - 9, then s - 11
+                    if (is_enemy<C>(sq[x])) {
+                        list[n++] = make_move(s, x, sq[x], 0);
+                    } else if (x == ep && !probe_pawn<C>(p, s, x)) {
                         // en passant: tried on the board always, since removing
                         // the captured pawn can open a line a FEN may set up
-                        list[n++] = make_move(s, t, -C, 6);
+                        list[n++] = make_move(s, x, -C, 6);
                     }
                 }
             } else {
                 const int kind = C == 1 ? 7 : 17;
-                int t = s + up;
-                if (sq[t] == 0 && legal_pawn<C>(p, mode, pin, &ev, K, s, t))
+                const int t = s + up;
+                if (sq[t] == 0)
                     for (int q = 0; q < 4; q++) list[n++] = make_move(s, t, 0, kind + q);
                 for (int k = 0; k < 2; k++) {
-                    t = s + up + (k == 0 ? C : -C);
-                    if (is_enemy<C>(sq[t]) && legal_pawn<C>(p, mode, pin, &ev, K, s, t))
-                        for (int q = 0; q < 4; q++) list[n++] = make_move(s, t, sq[t], kind + q);
+                    const int x = s + up + (k == 0 ? C : -C);
+                    if (is_enemy<C>(sq[x]))
+                        for (int q = 0; q < 4; q++) list[n++] = make_move(s, x, sq[x], kind + q);
                 }
             }
             continue;
         }
         switch (piece) {
         case 2:
-            if (mode == PINNED) break;  // a pinned knight never stays on its line
             for (int i = 0; i < 8; i++) {
                 const int t = s + mv_s[i];
                 const int c = sq[t];
-                if (empty_or_enemy<C>(c) &&
-                    (mode == FREE || (mode == EVADE ? evades(&ev, t) : !piece_move_exposes<C>(p, &sliders, K, s, t))))
-                    list[n++] = make_move(s, t, c, 0);
+                if (empty_or_enemy<C>(c)) list[n++] = make_move(s, t, c, 0);
             }
             break;
         case 3:
-            n = slide<C, 9>(p, &sliders, &ev, K, list, n, mode, pin, s);
-            n = slide<C, -9>(p, &sliders, &ev, K, list, n, mode, pin, s);
-            n = slide<C, 11>(p, &sliders, &ev, K, list, n, mode, pin, s);
-            n = slide<C, -11>(p, &sliders, &ev, K, list, n, mode, pin, s);
+            n = slide_free<C, 9>(sq, list, n, s);
+            n = slide_free<C, -9>(sq, list, n, s);
+            n = slide_free<C, 11>(sq, list, n, s);
+            n = slide_free<C, -11>(sq, list, n, s);
             break;
         case 4:
-            n = slide<C, 1>(p, &sliders, &ev, K, list, n, mode, pin, s);
-            n = slide<C, -1>(p, &sliders, &ev, K, list, n, mode, pin, s);
-            n = slide<C, 10>(p, &sliders, &ev, K, list, n, mode, pin, s);
-            n = slide<C, -10>(p, &sliders, &ev, K, list, n, mode, pin, s);
+            n = slide_free<C, 1>(sq, list, n, s);
+            n = slide_free<C, -1>(sq, list, n, s);
+            n = slide_free<C, 10>(sq, list, n, s);
+            n = slide_free<C, -10>(sq, list, n, s);
             break;
         case 5:
-            n = slide<C, 1>(p, &sliders, &ev, K, list, n, mode, pin, s);
-            n = slide<C, -1>(p, &sliders, &ev, K, list, n, mode, pin, s);
-            n = slide<C, 9>(p, &sliders, &ev, K, list, n, mode, pin, s);
-            n = slide<C, 10>(p, &sliders, &ev, K, list, n, mode, pin, s);
-            n = slide<C, 11>(p, &sliders, &ev, K, list, n, mode, pin, s);
-            n = slide<C, -9>(p, &sliders, &ev, K, list, n, mode, pin, s);
-            n = slide<C, -10>(p, &sliders, &ev, K, list, n, mode, pin, s);
-            n = slide<C, -11>(p, &sliders, &ev, K, list, n, mode, pin, s);
+            n = slide_free<C, 1>(sq, list, n, s);
+            n = slide_free<C, -1>(sq, list, n, s);
+            n = slide_free<C, 9>(sq, list, n, s);
+            n = slide_free<C, 10>(sq, list, n, s);
+            n = slide_free<C, 11>(sq, list, n, s);
+            n = slide_free<C, -9>(sq, list, n, s);
+            n = slide_free<C, -10>(sq, list, n, s);
+            n = slide_free<C, -11>(sq, list, n, s);
             break;
         }
     }
