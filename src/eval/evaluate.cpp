@@ -137,6 +137,16 @@ static int unstoppable_b(const Position *p)
     return bonus;
 }
 
+// Pawn endings only: the score with the pawns the defending king cannot
+// catch added to the shelter bonus found so far.
+__attribute__((noinline)) static int pawn_ending_score(const Position *p, int bonus)
+{
+    const int *c = p->piece_count;
+    if (c[4] == 0) bonus += unstoppable_w(p);
+    if (c[6] == 0) bonus -= unstoppable_b(p);
+    return (bonus + p->material) * p->color;
+}
+
 int evalnega(Position *p)
 {
     int bonus = 0;
@@ -145,10 +155,7 @@ int evalnega(Position *p)
 
     // pawn endings only: no knight, bishop, rook or queen on either side
     const int *c = p->piece_count;
-    if ((c[0] | c[1] | c[2] | c[3] | c[7] | c[8] | c[9] | c[10]) == 0) {
-        if (c[4] == 0) bonus += unstoppable_w(p);
-        if (c[6] == 0) bonus -= unstoppable_b(p);
-    }
+    if ((c[0] | c[1] | c[2] | c[3] | c[7] | c[8] | c[9] | c[10]) == 0) return pawn_ending_score(p, bonus);
     return (bonus + p->material) * p->color;
 }
 

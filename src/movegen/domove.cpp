@@ -277,7 +277,8 @@ void domove(Move m, Position *p)
     assert(position_ok(p));
 }
 
-void undomove(Position *p)
+// The general unmake, for castling, en passant and promotions.
+__attribute__((noinline)) static void undomove_special(Position *p)
 {
     const int n = p->stack_ply;
     const StackEntry *e = &movestack[n];
@@ -346,6 +347,47 @@ void undomove(Position *p)
         slot[to] = e->captured_slot;
         list[e->captured_slot] = to;
         sq[to] = e->captured;
+    }
+    assert(position_ok(p));
+}
+
+void undomove(Position *p)
+{
+    const int n = p->stack_ply;
+    const StackEntry *e = &movestack[n];
+    if (e->undo_code > 0) {
+        undomove_special(p);
+        return;
+    }
+    // an ordinary move: a code of 0, or -1..-6 for the castling flags it took
+    int *sq = p->squares, *slot = p->slot, *list = p->piece_list;
+    const int from = e->from, to = e->to, T = e->captured, s = e->captured_slot;
+    const int P = sq[to], mover = slot[to];
+    slot[from] = mover;
+    list[mover] = from;
+    sq[from] = P;
+    slot[to] = s;
+    list[s] = to;
+    sq[to] = T;
+    if (P == 6) p->wking = from;
+    else if (P == -6) p->bking = from;
+    p->piece_count[T + 5]++;
+    p->halfmove_nr--;
+    p->stack_ply = n - 1;
+    ply--;
+    p->hash_key = movestack[n - 1].hash_key;
+    p->color = -p->color;
+    p->fifty = e->fifty;
+    p->material = e->material;
+    p->ep_field = e->ep_field;
+    if (e->old_flags & FLAGS_SAVED) {
+        const int f = e->old_flags;
+        p->moved_K = f & 1;
+        p->moved_k = f >> 1 & 1;
+        p->moved_RL = f >> 2 & 1;
+        p->moved_RR = f >> 3 & 1;
+        p->moved_rL = f >> 4 & 1;
+        p->moved_rR = f >> 5 & 1;
     }
     assert(position_ok(p));
 }

@@ -58,8 +58,7 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
     if (n == 0) return imschach(p) ? ply - MATE : 0;
     int top = n - 1, unsorted = 0;
     if (n > 1) {
-        rate_moves(p, list, n, depth);
-        top = top_unshared(list, n);
+        top = rate_moves_top(p, list, n, depth);
         unsorted = top >= 0;
         if (!unsorted) {
             shellsort(list, n);

@@ -9,7 +9,9 @@ int check_draw(Position *p)
     if (n <= 4) return 0;
     // Only positions an even number of plies back have the same side to move;
     // two plies back cannot repeat, and nothing before the loaded position is known.
-    for (int i = 4; i < n && i <= p->stack_ply; i += 2)
-        if (movestack[p->stack_ply - i].hash_key == p->hash_key) return 1;
+    const int top = p->stack_ply, last = n - 1 < top ? n - 1 : top;
+    const uint64_t key = p->hash_key;
+    for (int j = top - 4; j >= top - last; j -= 2)
+        if (movestack[j].hash_key == key) return 1;
     return 0;
 }

@@ -10,7 +10,7 @@
 // A white attacker's victims sit in columns 1..5 (black queen .. pawn), a
 // black attacker's in columns 7..11 (white pawn .. queen).
 // clang-format off
-const int qm_rate[13][12] = {
+constexpr int qm_rate[13][12] = {
     {0, 0, 0, 0, 0, 0, 0, 370, 460, 480, 530, 590},   // black king
     {0, 0, 0, 0, 0, 0, 0, 310, 350, 360, 430, 550},   // black queen
     {0, 0, 0, 0, 0, 0, 0, 320, 380, 390, 470, 560},   // black rook
@@ -54,10 +54,19 @@ static const int *const movesort_row[13] = {
     square_movesort[6],  square_movesort[7],  square_movesort[8],  square_movesort[9], square_movesort[10],
     square_movesort[11], square_movesort[12], square_movesort[13],
 };
-static const int *const rate_row[13] = {
-    qm_rate[0], qm_rate[1], qm_rate[2], qm_rate[3],  qm_rate[4],  qm_rate[5],  qm_rate[6],
-    qm_rate[7], qm_rate[8], qm_rate[9], qm_rate[10], qm_rate[11], qm_rate[12],
+// The capture bonus with a thirteenth column of zeros for a king on the
+// target square, so that the bonus is one load for every victim code.
+struct CaptureBonus {
+    int v[13][13];
 };
+static constexpr CaptureBonus widen_rates()
+{
+    CaptureBonus b{};
+    for (int i = 0; i < 13; i++)
+        for (int j = 0; j < 12; j++) b.v[i][j] = qm_rate[i][j];
+    return b;
+}
+static constexpr CaptureBonus capture_bonus = widen_rates();
 
 // Square gain of the moving piece, capture credit and kind bonus, in 16 bits.
 static inline int16_t base_rating(const Position *p, const Move *m)
@@ -65,17 +74,18 @@ static inline int16_t base_rating(const Position *p, const Move *m)
     int c = p->squares[m->from];
     int x = p->squares[m->to];
     assert(c >= -6 && c <= 6 && m->kind >= 0 && m->kind <= 20);
+    assert(x >= -6 && x <= 6);
     const int *table = movesort_row[c + 6];
     int16_t v = (int16_t)(table[m->to] - table[m->from]);
-    if (x >= -6 && x <= 5) v = (int16_t)(v + rate_row[c + 6][x + 6]);  // a king is never a victim
+    v = (int16_t)(v + capture_bonus.v[c + 6][x + 6]);  // a king is never a victim
     v = (int16_t)(v + value_index[m->kind]);
     return v;
 }
 
-// Marks the from squares of the killers that rate_moves is looking for, so
-// that most moves are passed over with one lookup. A mark left from an earlier
-// call only sends a move to the exact comparisons.
-static uint32_t killer_mark[120];
+// Marks the from and the to squares of the killers that rate_moves is looking
+// for, so that most moves are passed over with two lookups. A mark left from
+// an earlier call only sends a move to the exact comparisons.
+static uint32_t killer_mark[120], killer_to_mark[120];
 static uint32_t killer_stamp;
 
 // The killer tables and their marks back to their start-up values.
@@ -86,10 +96,13 @@ void reset_ordering_globals()
     memset(mate_killer1, 0, sizeof mate_killer1);
     memset(mate_killer2, 0, sizeof mate_killer2);
     memset(killer_mark, 0, sizeof killer_mark);
+    memset(killer_to_mark, 0, sizeof killer_to_mark);
     killer_stamp = 0;
 }
 
-void rate_moves(Position *p, Move *list, int n, int d)
+// Rates the list; with `top` set it also returns what top_unshared would,
+// found in the same pass.
+static inline int rate_list(Position *p, Move *list, int n, int d, const bool top)
 {
     // Killers exist for depths 0..65 only; outside that no move is a killer.
     const int here = d >= 0 && d < KILLER_SIZE;
@@ -105,13 +118,18 @@ void rate_moves(Position *p, Move *list, int n, int d)
     const uint32_t stamp = ++killer_stamp;
     const uint32_t wanted[8] = {k1, k2, m1, m2, e1, e2, f1, f2};
     for (int i = 0; i < 8; i++) {
-        const int from = (int16_t)(wanted[i] & 0xffff);  // the record's first field
-        if (wanted[i] != NO_MOVE && from >= 0 && from < 120) killer_mark[from] = stamp;
+        const int from = (int16_t)(wanted[i] & 0xffff);  // the record's first two fields
+        const int to = (int16_t)(wanted[i] >> 16);
+        if (wanted[i] != NO_MOVE && from >= 0 && from < 120 && to >= 0 && to < 120) {
+            killer_mark[from] = stamp;
+            killer_to_mark[to] = stamp;
+        }
     }
+    int best = 0, best_value = -32769, shared = 0;
     for (int i = 0; i < n; i++) {
         Move *m = &list[i];
         int16_t v = base_rating(p, m);
-        if (killer_mark[m->from] == stamp) {
+        if (killer_mark[m->from] == stamp && killer_to_mark[m->to] == stamp) {
             const uint32_t s = squares_of(m);
             if (s == k1) v = (int16_t)(v + 90);
             else if (s == k2) v = (int16_t)(v + 80);
@@ -126,13 +144,44 @@ void rate_moves(Position *p, Move *list, int n, int d)
             }
         }
         m->value = v;
+        if (top) {
+            if (v > best_value) {
+                best_value = v;
+                best = i;
+                shared = 0;
+            } else if (v == best_value) {
+                shared = 1;
+            }
+        }
     }
+    return shared ? -1 : best;
 }
+
+void rate_moves(Position *p, Move *list, int n, int d) { rate_list(p, list, n, d, false); }
+
+int rate_moves_top(Position *p, Move *list, int n, int d) { return rate_list(p, list, n, d, true); }
 
 void rate_moves_qs(Position *p, Move *list, int n, int ply_now)
 {
     (void)ply_now;  // quiescence moves get the base rating only
     for (int i = 0; i < n; i++) list[i].value = base_rating(p, &list[i]);
+}
+
+int rate_moves_qs_top(Position *p, Move *list, int n)
+{
+    int best = 0, best_value = -32769, shared = 0;
+    for (int i = 0; i < n; i++) {
+        const int16_t v = base_rating(p, &list[i]);
+        list[i].value = v;
+        if (v > best_value) {
+            best_value = v;
+            best = i;
+            shared = 0;
+        } else if (v == best_value) {
+            shared = 1;
+        }
+    }
+    return shared ? -1 : best;
 }
 
 // Shell's sort with halving gaps; equal values are never swapped, and the

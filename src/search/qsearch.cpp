@@ -33,8 +33,7 @@ static inline int qsearch_body(Position *p, int alpha, int beta, int qd, int kno
     if (n == 0) return in_check ? ply - MATE : alpha;
     int top = n - 1, unsorted = 0;
     if (n > 3) {
-        rate_moves_qs(p, list, n, ply);
-        top = top_unshared(list, n);
+        top = rate_moves_qs_top(p, list, n);
         unsorted = top >= 0;
         if (!unsorted) {
             shellsort(list, n);

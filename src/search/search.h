@@ -97,7 +97,10 @@ void shellsort(Move *list, int n);
 // place in any sorted order), else -1. A node searches that move first and
 // sorts the list only when it does not cut off.
 int top_unshared(const Move *list, int n);
-void clear_killers();  // from and to of entries 0..63 of all four tables set to 0
+// rate_moves, returning top_unshared of the rated list (n >= 1).
+int rate_moves_top(Position *p, Move *list, int n, int d);
+int rate_moves_qs_top(Position *p, Move *list, int n);  // rate_moves_qs, then the same
+void clear_killers();                                   // from and to of entries 0..63 of all four tables set to 0
 
 // ---- pv.cpp ------------------------------------------------------------------------------
 extern Move pv[MAX_PLY][MAX_PLY];  // triangular principal-variation table; pv[0][0] is the engine's move
