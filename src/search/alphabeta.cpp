@@ -2,6 +2,28 @@
 #include "eval/eval.h"
 #include "search/search.h"
 
+// A node with no depth left as alphabeta_node enters it: the same counters,
+// clock check and draw test, then the quiescence search. The loops below call
+// it directly, without the full node's frame.
+static inline int leaf_node(Position *p, int alpha, int beta, int known_check, int by_move)
+{
+    update_output--;
+    checknodes--;
+    inc_qnodes = 0;
+    pv_length[ply] = ply;
+
+    if (alpha > MATE - 1 - ply) return alpha;
+    if (checknodes < 0) {
+        if (clock_check(20)) return alpha;
+        checknodes = 1024;
+    }
+    if (ply != 0 && check_draw(p)) return 0;
+    sel_depth = search_depth;
+    if (QS_SEARCH != 1) return evalnega(p);
+    if (ply != 0) return qsearch_leaf(p, alpha, beta, known_check, by_move);
+    return qsearch_node(p, alpha, beta, MAX_PLY, known_check, by_move);
+}
+
 // Fail-hard negamax with a verified null move, check and mate-threat extensions
 // and killer ordering; its leaves go to the quiescence search.
 int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, int known_check, int by_move)
@@ -77,7 +99,9 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
         int check = (by_move ? gives_check(p, &m) : imschach(p)) ? 1 : 0;
         if (check) quiet = 0;
         inc_totalmoves++;
-        int v = -alphabeta_node(p, -beta, -alpha, depth - 1 + check, quiet, check, by_move);
+        const int d = depth - 1 + check;
+        int v = d < 1 ? -leaf_node(p, -beta, -alpha, check, by_move)
+                      : -alphabeta_node(p, -beta, -alpha, d, quiet, check, by_move);
         undomove(p);
 
         if (v >= beta) {

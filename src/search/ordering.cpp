@@ -82,10 +82,11 @@ static inline int16_t base_rating(const Position *p, const Move *m)
     return v;
 }
 
-// Marks the from and the to squares of the killers that rate_moves is looking
-// for, so that most moves are passed over with two lookups. A mark left from
-// an earlier call only sends a move to the exact comparisons.
-static uint32_t killer_mark[120], killer_to_mark[120];
+// Marks the from and the to squares (modulo 128) of the killers that
+// rate_moves is looking for, so that most moves are passed over with two
+// lookups. A mark left from an earlier call, or one from a killer that is no
+// move, only sends a move to the exact comparisons.
+static uint32_t killer_mark[128], killer_to_mark[128];
 static uint32_t killer_stamp;
 
 // The killer tables and their marks back to their start-up values.
@@ -115,21 +116,32 @@ static inline int rate_list(Position *p, Move *list, int n, int d, const bool to
     const uint32_t e2 = below ? squares_of(&killer2[d - 2]) : NO_MOVE;
     const uint32_t f1 = below ? squares_of(&mate_killer1[d - 2]) : NO_MOVE;
     const uint32_t f2 = below ? squares_of(&mate_killer2[d - 2]) : NO_MOVE;
-    const uint32_t stamp = ++killer_stamp;
     const uint32_t wanted[8] = {k1, k2, m1, m2, e1, e2, f1, f2};
+    const uint32_t stamp = ++killer_stamp;
     for (int i = 0; i < 8; i++) {
-        const int from = (int16_t)(wanted[i] & 0xffff);  // the record's first two fields
-        const int to = (int16_t)(wanted[i] >> 16);
-        if (wanted[i] != NO_MOVE && from >= 0 && from < 120 && to >= 0 && to < 120) {
-            killer_mark[from] = stamp;
-            killer_to_mark[to] = stamp;
-        }
+        killer_mark[wanted[i] & 127] = stamp;  // the record's first two fields: from, to
+        killer_to_mark[wanted[i] >> 16 & 127] = stamp;
     }
     int best = 0, best_value = -32769, shared = 0;
+    // The generators write a piece's moves together: what depends on the
+    // from square alone is looked up once per piece.
+    int last_from = -1, from_value = 0;
+    const int *table = movesort_row[6], *bonus = capture_bonus.v[6];
+    const int *sq = p->squares;
     for (int i = 0; i < n; i++) {
         Move *m = &list[i];
-        int16_t v = base_rating(p, m);
-        if (killer_mark[m->from] == stamp && killer_to_mark[m->to] == stamp) {
+        if (m->from != last_from) {
+            last_from = m->from;
+            const int c = sq[last_from];
+            assert(c >= -6 && c <= 6);
+            table = movesort_row[c + 6];
+            bonus = capture_bonus.v[c + 6];
+            from_value = table[last_from];
+        }
+        assert(sq[m->to] >= -6 && sq[m->to] <= 6 && m->kind >= 0 && m->kind <= 20);
+        // the sums of base_rating, truncated to 16 bits once
+        int16_t v = (int16_t)(table[m->to] - from_value + bonus[sq[m->to] + 6] + value_index[m->kind]);
+        if (killer_mark[m->from] == stamp && killer_to_mark[m->to] == stamp) {  // board squares, below 128
             const uint32_t s = squares_of(m);
             if (s == k1) v = (int16_t)(v + 90);
             else if (s == k2) v = (int16_t)(v + 80);
