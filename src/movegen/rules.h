@@ -117,8 +117,8 @@ static inline int leaps(int a, int b, int what)
 }
 
 // ---- the enemy's pieces ------------------------------------------------------------
-// The enemy's bishops, rooks, queens and knights of one position, with the
-// lines the sliders move on, so that the king's squares are tested against
+// The enemy's bishops, rooks, queens, knights and pawns of one position, with
+// the lines the sliders move on, so that the king's squares are tested against
 // these few pieces instead of scanning eight rays from every square.
 struct Sliders {
     int n;
@@ -126,6 +126,8 @@ struct Sliders {
     int lines[16];  // LINE_DIAGONAL, LINE_STRAIGHT or both
     int knights;
     int knight[16];
+    int pawns;  // read by king_steps_attacked only; the other tests look at the board
+    int pawn[16];
 };
 
 // Lines a slider of each code (seen as positive) moves on.
@@ -143,9 +145,14 @@ static inline int scan_enemy(const Position *p, int K, Sliders *s, int *pinned, 
     int checked = 0, n = 0;
     s->n = 0;
     s->knights = 0;
+    s->pawns = 0;
     for (unsigned used = slots_in_use<-C>(p); used; used &= used - 1) {
         const int e = p->piece_list[slot_base<-C>() + __builtin_ctz(used)];
         const int kind = -sq[e] * C;
+        if (kind == 1) {
+            s->pawn[s->pawns++] = e;
+            continue;
+        }
         if (kind == 2) {
             s->knight[s->knights++] = e;
             continue;
@@ -198,8 +205,9 @@ template <int C> static inline bool king_square_attacked(const Position *p, cons
 static constexpr int king_step[8] = {1, -1, 10, -10, 9, -9, 11, -11};
 
 struct StepTables {
-    unsigned char king[45];    // by enemy king - K + 22: steps next to that king
-    unsigned char knight[65];  // by knight - K + 32: steps that knight attacks
+    unsigned char king[45];     // by enemy king - K + 22: steps next to that king
+    unsigned char knight[65];   // by knight - K + 32: steps that knight attacks
+    unsigned char pawn[2][45];  // by [0 black, 1 white] pawn - K + 22: steps that pawn attacks
     // by the lines a slider moves on - 1 and grid(e) - grid(K) + 119: the steps
     // that share such a line with the slider on e, e itself left out
     unsigned char line[3][239];
@@ -216,6 +224,11 @@ constexpr StepTables make_step_tables()
         for (int diff = -22; diff <= 22; diff++)
             for (int j = 0; j < 8; j++)
                 if (steps[i] - diff == steps[j]) t.king[diff + 22] |= (unsigned char)(1 << i);
+        for (int diff = -22; diff <= 22; diff++) {
+            // a black pawn takes toward higher squares, a white one toward lower
+            if (steps[i] - diff == 9 || steps[i] - diff == 11) t.pawn[0][diff + 22] |= (unsigned char)(1 << i);
+            if (steps[i] - diff == -9 || steps[i] - diff == -11) t.pawn[1][diff + 22] |= (unsigned char)(1 << i);
+        }
         for (int diff = -32; diff <= 32; diff++)
             for (int j = 0; j < 8; j++)
                 if (steps[i] - diff == knight_steps[j]) t.knight[diff + 32] |= (unsigned char)(1 << i);
@@ -256,15 +269,11 @@ static inline unsigned king_steps_attacked(const Position *p, const Sliders *s, 
         const unsigned j = (unsigned)(s->knight[i] - K + 32);
         if (j <= 64) attacked |= step_tables.knight[j];
     }
-    attacked &= candidates;
-    const int pawn = -C;
-    unsigned open = candidates & ~attacked;
-    for (unsigned left = open; left; left &= left - 1) {
-        const int i = __builtin_ctz(left);
-        const int t = K + king_step[i];
-        if (C == 1 ? (sq[t - 9] == pawn || sq[t - 11] == pawn) : (sq[t + 9] == pawn || sq[t + 11] == pawn))
-            open &= ~(1u << i);
+    for (int i = 0; i < s->pawns; i++) {
+        const unsigned j = (unsigned)(s->pawn[i] - K + 22);
+        if (j <= 44) attacked |= step_tables.pawn[C == 1 ? 0 : 1][j];
     }
+    unsigned open = candidates & ~attacked;
     const int gk = step_tables.grid[K] - 119;
     for (int i = 0; i < s->n && open; i++) {
         const int e = s->square[i];
