@@ -65,39 +65,59 @@ static inline int black_ray_attack(const int *sq, int s)
 }
 
 // Is s attacked by a black piece? Cheap tests first: knights, pawns, the king,
-// then the eight rays. The piece on s itself plays no part.
+// then the eight rays. The piece on s itself plays no part. A kind the piece
+// counts show none of is not looked for: the counts never fall below the
+// board's pieces (the probes lift pieces off for a moment and leave them).
 int attack_w(Position *p, int s)
 {
     const int *sq = p->squares;
-    if (sq[s - 12] == -2 || sq[s - 19] == -2 || sq[s - 21] == -2 || sq[s - 8] == -2 || sq[s + 12] == -2 ||
-        sq[s + 19] == -2 || sq[s + 21] == -2 || sq[s + 8] == -2)
+    const int *count = p->piece_count;  // by code + 5
+    if (count[-2 + 5] && (sq[s - 12] == -2 || sq[s - 19] == -2 || sq[s - 21] == -2 || sq[s - 8] == -2 ||
+                          sq[s + 12] == -2 || sq[s + 19] == -2 || sq[s + 21] == -2 || sq[s + 8] == -2))
         return 1;
     if (sq[s - 9] == -1 || sq[s - 11] == -1) return 1;
     if (sq[s + 1] == -6 || sq[s - 1] == -6 || sq[s + 10] == -6 || sq[s - 10] == -6 || sq[s + 9] == -6 ||
         sq[s - 9] == -6 || sq[s + 11] == -6 || sq[s - 11] == -6)
         return 1;
-    return black_ray_attack(sq, s);
+    if (count[-3 + 5] | count[-5 + 5]) {
+        RAY(sq, s, -11, -3, -5);
+        RAY(sq, s, -9, -3, -5);
+        RAY(sq, s, 9, -3, -5);
+        RAY(sq, s, 11, -3, -5);
+    }
+    if (count[-4 + 5] | count[-5 + 5]) {
+        RAY(sq, s, 10, -4, -5);
+        RAY(sq, s, -10, -4, -5);
+        RAY(sq, s, 1, -4, -5);
+        RAY(sq, s, -1, -4, -5);
+    }
+    return 0;
 }
 
 // Is s attacked by a white piece? The mirror image of attack_w.
 int attack_b(Position *p, int s)
 {
     const int *sq = p->squares;
-    if (sq[s - 12] == 2 || sq[s - 19] == 2 || sq[s - 21] == 2 || sq[s - 8] == 2 || sq[s + 12] == 2 ||
-        sq[s + 19] == 2 || sq[s + 21] == 2 || sq[s + 8] == 2)
+    const int *count = p->piece_count;
+    if (count[2 + 5] && (sq[s - 12] == 2 || sq[s - 19] == 2 || sq[s - 21] == 2 || sq[s - 8] == 2 ||
+                         sq[s + 12] == 2 || sq[s + 19] == 2 || sq[s + 21] == 2 || sq[s + 8] == 2))
         return 1;
     if (sq[s + 9] == 1 || sq[s + 11] == 1) return 1;
     if (sq[s + 1] == 6 || sq[s - 1] == 6 || sq[s + 10] == 6 || sq[s - 10] == 6 || sq[s + 9] == 6 ||
         sq[s - 9] == 6 || sq[s + 11] == 6 || sq[s - 11] == 6)
         return 1;
-    RAY(sq, s, 11, 3, 5);
-    RAY(sq, s, 9, 3, 5);
-    RAY(sq, s, -9, 3, 5);
-    RAY(sq, s, -11, 3, 5);
-    RAY(sq, s, -10, 4, 5);
-    RAY(sq, s, 10, 4, 5);
-    RAY(sq, s, 1, 4, 5);
-    RAY(sq, s, -1, 4, 5);
+    if (count[3 + 5] | count[5 + 5]) {
+        RAY(sq, s, 11, 3, 5);
+        RAY(sq, s, 9, 3, 5);
+        RAY(sq, s, -9, 3, 5);
+        RAY(sq, s, -11, 3, 5);
+    }
+    if (count[4 + 5] | count[5 + 5]) {
+        RAY(sq, s, -10, 4, 5);
+        RAY(sq, s, 10, 4, 5);
+        RAY(sq, s, 1, 4, 5);
+        RAY(sq, s, -1, 4, 5);
+    }
     return 0;
 }
 
@@ -141,40 +161,41 @@ void init_d_table()
     }
 }
 
-// By piece code + 6 and the difference target - square + 21: 1 when a pawn,
-// knight or king of that code attacks the target from the square. Sliders'
-// rows stay 0: their reach is the line table and the squares between.
+// By piece code + 6 and the difference of the target's and the square's
+// places on a 16-column grid (+ 119; on that grid no difference wraps around
+// the board's edge): REACH_LEAP when a pawn, knight or king of that code
+// attacks the target from the square, REACH_LINE when a slider of that code
+// shares one of its lines with it, so that only the squares between decide.
+enum { REACH_LEAP = 1, REACH_LINE = 2 };
 struct Reach {
-    unsigned char leap[13][43];
+    unsigned char by_code[13][240];
+    unsigned char grid[120];  // mailbox square -> 16 * row + column
 };
 static constexpr Reach make_reach()
 {
     Reach r{};
+    for (int s = 0; s < 120; s++) r.grid[s] = (unsigned char)(s / 10 * 16 + s % 10);
     const int knight[8] = {19, -19, 8, -8, 12, -12, 21, -21};
     const int king[8] = {1, -1, 10, -10, 9, -9, 11, -11};
-    for (int i = 0; i < 8; i++) {
-        r.leap[2 + 6][knight[i] + 21] = r.leap[-2 + 6][knight[i] + 21] = 1;
-        r.leap[6 + 6][king[i] + 21] = r.leap[-6 + 6][king[i] + 21] = 1;
-    }
-    r.leap[1 + 6][-9 + 21] = r.leap[1 + 6][-11 + 21] = 1;
-    r.leap[-1 + 6][9 + 21] = r.leap[-1 + 6][11 + 21] = 1;
+    for (int dr = -7; dr <= 7; dr++)
+        for (int dc = -7; dc <= 7; dc++) {
+            if (dr == 0 && dc == 0) continue;
+            const int mailbox = dr * 10 + dc, at = dr * 16 + dc + 119;
+            const bool near = dr >= -2 && dr <= 2 && dc >= -2 && dc <= 2;
+            for (int i = 0; i < 8; i++) {
+                if (near && mailbox == knight[i]) r.by_code[2 + 6][at] = r.by_code[-2 + 6][at] = REACH_LEAP;
+                if (near && mailbox == king[i]) r.by_code[6 + 6][at] = r.by_code[-6 + 6][at] = REACH_LEAP;
+            }
+            if (dr == -1 && (dc == 1 || dc == -1)) r.by_code[1 + 6][at] = REACH_LEAP;  // a white pawn takes upward
+            if (dr == 1 && (dc == 1 || dc == -1)) r.by_code[-1 + 6][at] = REACH_LEAP;
+            const bool straight = dr == 0 || dc == 0, diagonal = dr == dc || dr == -dc;
+            if (straight) r.by_code[4 + 6][at] = r.by_code[-4 + 6][at] = REACH_LINE;
+            if (diagonal) r.by_code[3 + 6][at] = r.by_code[-3 + 6][at] = REACH_LINE;
+            if (straight || diagonal) r.by_code[5 + 6][at] = r.by_code[-5 + 6][at] = REACH_LINE;
+        }
     return r;
 }
 static constexpr Reach reach = make_reach();
-// The lines each code + 6 moves along.
-static constexpr unsigned char code_lines[13] = {0,
-                                                 LINE_DIAGONAL | LINE_STRAIGHT,
-                                                 LINE_STRAIGHT,
-                                                 LINE_DIAGONAL,
-                                                 0,
-                                                 0,
-                                                 0,
-                                                 0,
-                                                 0,
-                                                 LINE_DIAGONAL,
-                                                 LINE_STRAIGHT,
-                                                 LINE_DIAGONAL | LINE_STRAIGHT,
-                                                 0};
 
 // Is k attacked along the line from k through the square v, by a slider of the
 // side `color` that is the first piece on that line?
@@ -213,11 +234,11 @@ int gives_check(Position *p, const Move *m)
     const int *sq = p->squares;
     const int mover = -p->color;
     const int k = mover == 1 ? p->bking : p->wking;
-    const int to = m->to;
-    const int c = sq[to] + 6;
-    const unsigned diff = (unsigned)(k - to + 21);
-    if (diff <= 42 && reach.leap[c][diff]) return 1;
-    const int direct = line_kind[to * 99 + k] & code_lines[c];
-    if (!direct && direction[k * 99 + m->from] == 0 && kind != 6) return 0;
-    return check_along_lines(sq, mover, m, k, direct);
+    const int gk = reach.grid[k] + 119;
+    const int r = reach.by_code[sq[m->to] + 6][gk - reach.grid[m->to]];
+    if (r == REACH_LEAP) return 1;
+    // the queen's row answers whether the square left shares a line with the king
+    const int opened = reach.by_code[QUEEN + 6][gk - reach.grid[m->from]];
+    if (r == 0 && opened == 0 && kind != 6) return 0;
+    return check_along_lines(sq, mover, m, k, r);
 }
