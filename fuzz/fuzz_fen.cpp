@@ -52,8 +52,10 @@ static void exercise(Position *p)
     int counted = count_legal_moves(p);
     if (counted != n) fuzz_fail("count_legal_moves", "differs from makemovelist", counted - n);
     expect_same(p, &before, "count_legal_moves");
-    const int replies_counted = count_replies(p, list, n);
-    expect_same(p, &before, "count_replies");
+    int moves_counted = -1;
+    const int replies_counted = count_two_plies(p, &moves_counted);
+    expect_same(p, &before, "count_two_plies");
+    if (moves_counted != n) fuzz_fail("count_two_plies", "moves differ from makemovelist", moves_counted - n);
     int replies_listed = 0;
 
     int nc = makepseudocaptures(p, caps);
@@ -85,7 +87,7 @@ static void exercise(Position *p)
         expect_same(p, &before, "undomove");
     }
     if (replies_counted != replies_listed)
-        fuzz_fail("count_replies", "differs from the replies' lists", replies_counted - replies_listed);
+        fuzz_fail("count_two_plies", "differs from the replies' lists", replies_counted - replies_listed);
 
     // a depth-2 search with quiescence, set up as the front ends do
     state(p);

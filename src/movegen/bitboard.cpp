@@ -111,6 +111,7 @@ static void build(BitboardTables *t)
         const bool inside = row >= 0 && row < 8 && file >= 0 && file < 8;
         t->square[m] = (signed char)(inside ? row * 8 + file : -1);
         t->bit[m] = inside ? 1ull << (row * 8 + file) : 0;
+        if (inside) t->mailbox[row * 8 + file] = (unsigned char)m;
     }
     static const int knight_steps[8][2] = {{-2, -1}, {-2, 1}, {-1, -2}, {-1, 2}, {1, -2}, {1, 2}, {2, -1}, {2, 1}};
     for (int s = 0; s < 64; s++) {

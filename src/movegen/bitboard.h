@@ -22,6 +22,7 @@ struct SliderTable {
 struct BitboardTables {
     Bitboard bit[120];           // mailbox square -> its bit, 0 off the board
     signed char square[120];     // mailbox square -> 0..63, -1 off the board
+    unsigned char mailbox[64];   // 0..63 -> mailbox square
     Bitboard knight[64];         // a knight's targets
     Bitboard king[64];           // a king's targets
     Bitboard pawn_takes[2][64];  // squares a pawn takes on: [0] white, [1] black

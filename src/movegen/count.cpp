@@ -1,5 +1,5 @@
 // movegen/count.cpp: count_legal_moves, the leaf counter of perft, and
-// count_replies, the leaf counter one ply up. They count the same moves as
+// count_two_plies, the leaf counter one ply up. They count the same moves as
 // makemovelist without writing them: bitboards of the position give each
 // piece's legal targets at once; only Chess960 castling is tried on the
 // board, with the generator's own tests.
@@ -22,24 +22,6 @@ static COUNT_INLINE int lowest(Bitboard b) { return __builtin_ctzll(b); }
 
 static const Bitboard FILE_A = 0x0101010101010101ull, FILE_H = 0x8080808080808080ull;
 
-// The targets of the pawns in `pawns`, each promotion counted four times;
-// `allowed` limits the targets (the pin line, the answers to a check).
-template <int C, bool HW>
-static COUNT_INLINE int pawn_moves(Bitboard pawns, Bitboard occupied, Bitboard enemy, Bitboard allowed)
-{
-    const Bitboard passed = C == 1 ? 0xffull << 40 : 0xffull << 16;  // the square a double step crosses
-    const Bitboard last = C == 1 ? 0xffull : 0xffull << 56;
-    const Bitboard forward = C == 1 ? pawns >> 8 : pawns << 8;  // toward the enemy's back rank
-    const Bitboard step = forward & ~occupied;
-    const Bitboard pushes = (step | ((C == 1 ? (step & passed) >> 8 : (step & passed) << 8) & ~occupied)) & allowed;
-    const Bitboard left = (forward >> 1) & ~FILE_H & enemy & allowed;
-    const Bitboard right = (forward << 1) & ~FILE_A & enemy & allowed;
-    int n = bits<HW>(pushes) + bits<HW>(left) + bits<HW>(right);
-    if ((pushes | left | right) & last)
-        n += 3 * (bits<HW>(pushes & last) + bits<HW>(left & last) + bits<HW>(right & last));
-    return n;
-}
-
 // The enemy's pieces of one position, by kind (index 0 unused).
 struct Enemy {
     Bitboard kind[7];
@@ -59,12 +41,28 @@ template <int C> static COUNT_INLINE bool attacked(const Enemy &e, Bitboard pawn
 // Castling rights of the mover in the standard rules.
 enum { CASTLE_SHORT = 1, CASTLE_LONG = 2 };
 
+// The pawn moves of the pawns in `pawns` as four target sets (single steps,
+// double steps, captures toward the a-file and toward the h-file), handed to
+// sink.pawns; `allowed` limits the targets (the pin line, the answers to a check).
+template <int C, class Sink>
+static COUNT_INLINE void pawn_moves(Bitboard pawns, Bitboard occupied, Bitboard enemy, Bitboard allowed, Sink &sink)
+{
+    const Bitboard passed = C == 1 ? 0xffull << 40 : 0xffull << 16;  // the square a double step crosses
+    const Bitboard forward = C == 1 ? pawns >> 8 : pawns << 8;       // toward the enemy's back rank
+    const Bitboard step = forward & ~occupied;
+    const Bitboard doubles = (C == 1 ? (step & passed) >> 8 : (step & passed) << 8) & ~occupied & allowed;
+    const Bitboard left = (forward >> 1) & ~FILE_H & enemy & allowed;
+    const Bitboard right = (forward << 1) & ~FILE_A & enemy & allowed;
+    sink.pawns(step & allowed, doubles, left, right);
+}
+
 // The legal moves of side C, whose king stands on k (0..63), with the pieces
-// `code` (indexed by piece code, kings included). `ep` is the square a pawn
-// may take en passant on (0..63) or -1; `rights` the standard castling rights,
-// or, in Chess960, `board` is the position itself for its castling tests.
-template <int C, bool HW>
-static COUNT_INLINE int count_pieces(const Bitboard *code, int k, int ep, int rights, Position *board)
+// `code` (indexed by piece code, kings included); `ep` is the square a pawn
+// may take en passant on (0..63) or -1. Each piece's legal targets go to the
+// sink as a set: sink.king (one target), sink.pieces (a piece's targets),
+// sink.pawns, sink.en_passant (one capture) and, when the king is not in
+// check, sink.castling with the attack test for the king's squares.
+template <int C, class Sink> static COUNT_INLINE void legal_moves(const Bitboard *code, int k, int ep, Sink &sink)
 {
     const BitboardTables &t = bitboards;
     Enemy e;
@@ -79,44 +77,31 @@ static COUNT_INLINE int count_pieces(const Bitboard *code, int k, int ep, int ri
     const Bitboard occupied = own | enemy;
 
     // king moves, each target tested with the king lifted off its square
-    int n = 0;
     const Bitboard lifted = occupied ^ king;
-    for (Bitboard targets = t.king[k] & ~own; targets; targets &= targets - 1)
-        n += !attacked<C>(e, e.kind[PAWN], lowest(targets), lifted);
+    for (Bitboard targets = t.king[k] & ~own; targets; targets &= targets - 1) {
+        const int s = lowest(targets);
+        if (!attacked<C>(e, e.kind[PAWN], s, lifted)) sink.king(k, s);
+    }
 
     // en passant: the king must not stand open once both pawns are gone
     if (ep >= 0) {
         const int taken = C == 1 ? ep + 8 : ep - 8;
         const Bitboard gone = 1ull << taken, arrived = 1ull << ep;
         for (Bitboard from = t.pawn_takes[C == 1 ? 1 : 0][ep] & pawns; from; from &= from - 1)
-            n += !attacked<C>(e, e.kind[PAWN] ^ gone, k, occupied ^ (from & -from) ^ gone ^ arrived);
+            if (!attacked<C>(e, e.kind[PAWN] ^ gone, k, occupied ^ (from & -from) ^ gone ^ arrived))
+                sink.en_passant(lowest(from), ep);
     }
 
     const Bitboard checkers = (t.pawn_takes[C == 1 ? 0 : 1][k] & e.kind[PAWN]) | (t.knight[k] & e.kind[KNIGHT]) |
                               (t.king[k] & e.kind[KING]) | (slider_attacks(t.rook[k], occupied) & e.straight) |
                               (slider_attacks(t.bishop[k], occupied) & e.diagonal);
-    if (checkers & (checkers - 1)) return n;  // double check: the king alone moves
+    if (checkers & (checkers - 1)) return;  // double check: the king alone moves
     Bitboard allowed;
     if (checkers) {
         allowed = checkers | t.between[k][lowest(checkers)];
     } else {
         allowed = ~own;
-        const int home = C == 1 ? 60 : 4;  // e1, e8
-        if (board) {
-            int to[2], kind[2];
-            const int K = C == 1 ? board->wking : board->bking;
-            n += castling_moves<C>(
-                board, K, [&e, lifted](int s) { return attacked<C>(e, e.kind[PAWN], bitboards.square[s], lifted); },
-                to, kind);
-        } else if (rights && k == home) {
-            const int a = home - 4;  // the a-file square of the back rank
-            if ((rights & CASTLE_SHORT) && !(occupied & (3ull << (a + 5))) && (rooks_ & (1ull << (a + 7))) &&
-                !attacked<C>(e, e.kind[PAWN], a + 5, lifted) && !attacked<C>(e, e.kind[PAWN], a + 6, lifted))
-                n++;
-            if ((rights & CASTLE_LONG) && !(occupied & (7ull << (a + 1))) && (rooks_ & (1ull << a)) &&
-                !attacked<C>(e, e.kind[PAWN], a + 3, lifted) && !attacked<C>(e, e.kind[PAWN], a + 2, lifted))
-                n++;
-        }
+        sink.castling(k, occupied, rooks_, [&e, lifted](int s) { return attacked<C>(e, e.kind[PAWN], s, lifted); });
     }
 
     // pins: an enemy slider on a line from the king, with exactly one piece
@@ -132,27 +117,72 @@ static COUNT_INLINE int count_pieces(const Bitboard *code, int k, int ep, int ri
         const Bitboard keep = (t.between[k][s] | (snipers & -snipers)) & allowed;
         const int x = lowest(inside);
         if (inside & pawns) {
-            n += pawn_moves<C, HW>(inside, occupied, enemy, keep);
-        } else {
+            pawn_moves<C>(inside, occupied, enemy, keep, sink);
+        } else if (!(inside & knights)) {  // a pinned knight has no move on its line
             Bitboard a = 0;
             if (inside & (bishops | queens)) a |= slider_attacks(t.bishop[x], occupied);
             if (inside & (rooks_ | queens)) a |= slider_attacks(t.rook[x], occupied);
-            n += bits<HW>(a & keep);  // a pinned knight has no move on its line
+            sink.pieces(x, inside & bishops ? BISHOP : inside & rooks_ ? ROOK : QUEEN, a & keep);
         }
     }
 
     const Bitboard free = ~pinned;
-    n += pawn_moves<C, HW>(pawns & free, occupied, enemy, allowed);
-    for (Bitboard b = knights & free; b; b &= b - 1) n += bits<HW>(t.knight[lowest(b)] & allowed);
+    pawn_moves<C>(pawns & free, occupied, enemy, allowed, sink);
+    for (Bitboard b = knights & free; b; b &= b - 1) sink.pieces(lowest(b), KNIGHT, t.knight[lowest(b)] & allowed);
     for (Bitboard b = bishops & free; b; b &= b - 1)
-        n += bits<HW>(slider_attacks(t.bishop[lowest(b)], occupied) & allowed);
+        sink.pieces(lowest(b), BISHOP, slider_attacks(t.bishop[lowest(b)], occupied) & allowed);
     for (Bitboard b = rooks_ & free; b; b &= b - 1)
-        n += bits<HW>(slider_attacks(t.rook[lowest(b)], occupied) & allowed);
+        sink.pieces(lowest(b), ROOK, slider_attacks(t.rook[lowest(b)], occupied) & allowed);
     for (Bitboard b = queens & free; b; b &= b - 1) {
         const int s = lowest(b);
-        n += bits<HW>((slider_attacks(t.rook[s], occupied) | slider_attacks(t.bishop[s], occupied)) & allowed);
+        sink.pieces(s, QUEEN, (slider_attacks(t.rook[s], occupied) | slider_attacks(t.bishop[s], occupied)) & allowed);
     }
-    return n;
+}
+
+// The sink that counts: every target one move, a promotion four. Castling
+// follows the standard rights, or with a `board`, the Chess960 tests on it.
+template <int C, bool HW> struct Count {
+    int n;
+    int rights;
+    Position *board;
+    COUNT_INLINE void king(int, int) { n++; }
+    COUNT_INLINE void en_passant(int, int) { n++; }
+    COUNT_INLINE void pieces(int, int, Bitboard targets) { n += bits<HW>(targets); }
+    COUNT_INLINE void pawns(Bitboard singles, Bitboard doubles, Bitboard left, Bitboard right)
+    {
+        const Bitboard last = C == 1 ? 0xffull : 0xffull << 56;
+        n += bits<HW>(singles | doubles) + bits<HW>(left) + bits<HW>(right);
+        if ((singles | left | right) & last)
+            n += 3 * (bits<HW>(singles & last) + bits<HW>(left & last) + bits<HW>(right & last));
+    }
+    template <class Attacked>
+    COUNT_INLINE void castling(int k, Bitboard occupied, Bitboard rooks_, const Attacked &attacked)
+    {
+        if (board) {
+            int to[2], kind[2];
+            const int K = C == 1 ? board->wking : board->bking;
+            n += castling_moves<C>(
+                board, K, [&attacked](int s) { return attacked(bitboards.square[s]); }, to, kind);
+            return;
+        }
+        const int home = C == 1 ? 60 : 4;  // e1, e8
+        if (rights == 0 || k != home) return;
+        const int a = home - 4;  // the a-file square of the back rank
+        if ((rights & CASTLE_SHORT) && !(occupied & (3ull << (a + 5))) && (rooks_ & (1ull << (a + 7))) &&
+            !attacked(a + 5) && !attacked(a + 6))
+            n++;
+        if ((rights & CASTLE_LONG) && !(occupied & (7ull << (a + 1))) && (rooks_ & (1ull << a)) &&
+            !attacked(a + 3) && !attacked(a + 2))
+            n++;
+    }
+};
+
+template <int C, bool HW>
+static COUNT_INLINE int count_pieces(const Bitboard *code, int k, int ep, int rights, Position *board)
+{
+    Count<C, HW> sink{0, rights, board};
+    legal_moves<C>(code, k, ep, sink);
+    return sink.n;
 }
 
 // The board by piece code + 6. An empty slot holds square 0, a border square
@@ -189,74 +219,176 @@ template <int C, bool HW> static COUNT_INLINE int count(Position *p)
     return count_pieces<C, HW>(by_code + 6, k, e, castling_rights<C>(p), nullptr);
 }
 
-static const signed char promoted_code[21] = {0, 0, 0, 0, 0, 0, 0, 5, 4, 3, 2, 0, 0, 0, 0, 0, 0, -5, -4, -3, -2};
+// The reply count of one child, out of line: the parent's sink calls it from
+// many places, and a copy at each would only bloat the code.
+#define COUNT_CHILD(name, C, HW)                                                                                  \
+    static __attribute__((noinline)) int name(const Bitboard *code, int k, int ep, int rights)                    \
+    {                                                                                                             \
+        return count_pieces<C, HW>(code, k, ep, rights, nullptr);                                                 \
+    }
+COUNT_CHILD(child_white_plain, 1, false)
+COUNT_CHILD(child_black_plain, -1, false)
+#if defined(__x86_64__)
+__attribute__((target("popcnt"))) COUNT_CHILD(child_white_popcnt, 1, true) __attribute__((target("popcnt")))
+COUNT_CHILD(child_black_popcnt, -1, true)
+#endif
 
-// The replies after each move of `list`, side C to move in p. Each move's
-// change to the pieces is applied to the bitboards and taken back, instead of
-// making it on the record; castling, and Chess960 positions where the replying
-// side may still castle, go through make and unmake.
-template <int C, bool HW> static COUNT_INLINE int replies(Position *p, const Move *list, int n)
+    template <int C, bool HW>
+    static COUNT_INLINE int count_child(const Bitboard *code, int k, int ep, int rights)
 {
-    const BitboardTables &t = bitboards;
-    const int *sq = p->squares;
-    Bitboard by_code[14];
-    gather(p, by_code);
-    const int k = t.square[C == 1 ? p->bking : p->wking];  // the replying king stays where it is
-    const int rights = castling_rights<-C>(p);
-    const bool on_board = UCI_Chess960 && rights;
-    const int short_rook = rooks[C == 1 ? 3 : 1], long_rook = rooks[C == 1 ? 2 : 0];
-    int total = 0;
-    for (int i = 0; i < n; i++) {
-        const Move m = list[i];
-        if (on_board || (m.kind >= KIND_WHITE_SHORT && m.kind <= KIND_BLACK_LONG)) {
-            domove(m, p);
-            total += count<-C, HW>(p);
-            undomove(p);
-            continue;
-        }
-        const int a = m.from, b = m.to, P = sq[a], T = sq[b];
-        Bitboard *code = by_code + 6;
-        const Bitboard from = t.bit[a], to = t.bit[b];
-        int gone = 0;  // the en-passant capture's square
-        int ep = -1;
-        if (m.kind == KIND_EN_PASSANT) {
-            gone = C == 1 ? b + 10 : b - 10;
-            code[P] ^= from | to;
-            code[-P] ^= t.bit[gone];
-        } else if (m.kind >= KIND_WHITE_QUEEN) {
-            code[P] ^= from;
-            code[promoted_code[m.kind]] ^= to;
-            code[T] ^= to;  // code 0 is a spare row
-        } else {
-            code[P] ^= from | to;
-            code[T] ^= to;
-            if (P == C && (b - a == 20 || a - b == 20)) ep = t.square[(a + b) / 2];
-        }
-        // a move from or onto a castling rook's square takes that right, as
-        // make has it
+#if defined(__x86_64__)
+    if constexpr (HW)
+        return C == 1 ? child_white_popcnt(code, k, ep, rights) : child_black_popcnt(code, k, ep, rights);
+#endif
+    return C == 1 ? child_white_plain(code, k, ep, rights) : child_black_plain(code, k, ep, rights);
+}
+
+// The sink of a parent of leaves: each legal move's change is applied to the
+// bitboards, the replies are counted and the change is taken back, without
+// making the move on the record. Castling, and every move in Chess960 when
+// the replying side may still castle (its castling is tested on the board),
+// is made and unmade on the record instead.
+template <int C, bool HW> struct TwoPlies {
+    Position *p;
+    Bitboard *code;             // the parent's bitboards by piece code, restored after each move
+    int k;                      // the replying king's square, 0..63
+    int rights;                 // the replying side's standard castling rights
+    int short_rook, long_rook;  // its castling rooks' start squares (mailbox)
+    bool on_board;
+    int moves, total;
+
+    COUNT_INLINE void made(int from, int to, int captured, int kind)
+    {
+        Move m;
+        m.from = (int16_t)bitboards.mailbox[from];
+        m.to = (int16_t)(kind >= KIND_WHITE_SHORT && kind <= KIND_BLACK_LONG ? to : bitboards.mailbox[to]);
+        m.captured = (int16_t)captured;
+        m.value = 0;
+        m.kind = (int16_t)kind;
+        domove(m, p);
+        total += count_legal_moves(p);
+        undomove(p);
+    }
+    // The replying side's rights after a move from `from` to `to`: a move
+    // from or onto a castling rook's square takes that right, as make has it.
+    COUNT_INLINE int rights_after(int from, int to) const
+    {
+        const int a = bitboards.mailbox[from], b = bitboards.mailbox[to];
         int r = rights;
         if (a == short_rook || b == short_rook) r &= ~CASTLE_SHORT;
         if (a == long_rook || b == long_rook) r &= ~CASTLE_LONG;
-        total += count_pieces<-C, HW>(code, k, ep, UCI_Chess960 ? 0 : r, nullptr);
-        if (m.kind == KIND_EN_PASSANT) {
-            code[P] ^= from | to;
-            code[-P] ^= t.bit[gone];
-        } else if (m.kind >= KIND_WHITE_QUEEN) {
-            code[P] ^= from;
-            code[promoted_code[m.kind]] ^= to;
-            code[T] ^= to;
-        } else {
-            code[P] ^= from | to;
-            code[T] ^= to;
+        return r;
+    }
+    COUNT_INLINE void move(int from, int to, int piece, int ep)
+    {
+        moves++;
+        const int taken = p->squares[bitboards.mailbox[to]];
+        if (on_board) {
+            made(from, to, taken, KIND_NORMAL);
+            return;
+        }
+        const Bitboard change = (1ull << from) | (1ull << to), arrived = 1ull << to;
+        code[piece] ^= change;
+        code[taken] ^= arrived;  // code 0 is a spare row
+        total += count_child<-C, HW>(code, k, ep, rights_after(from, to));
+        code[piece] ^= change;
+        code[taken] ^= arrived;
+    }
+    COUNT_INLINE void promotions(int from, int to)
+    {
+        moves += 4;
+        const int taken = p->squares[bitboards.mailbox[to]];
+        for (int kind = KIND_WHITE_QUEEN; kind <= KIND_WHITE_KNIGHT; kind++) {
+            const int promoted = (KIND_WHITE_QUEEN + QUEEN - kind) * C;  // Q, R, B, N
+            if (on_board) {
+                made(from, to, taken, C == 1 ? kind : kind + 10);
+                continue;
+            }
+            const Bitboard left = 1ull << from, arrived = 1ull << to;
+            code[C] ^= left;
+            code[promoted] ^= arrived;
+            code[taken] ^= arrived;
+            total += count_child<-C, HW>(code, k, -1, rights_after(from, to));
+            code[C] ^= left;
+            code[promoted] ^= arrived;
+            code[taken] ^= arrived;
         }
     }
-    return total;
+    COUNT_INLINE void king(int from, int to) { move(from, to, KING * C, -1); }
+    COUNT_INLINE void pieces(int from, int kind, Bitboard targets)
+    {
+        for (; targets; targets &= targets - 1) move(from, lowest(targets), kind * C, -1);
+    }
+    // Pawn targets whose pawns stand `back` bits away; double steps leave
+    // the square they cross for en passant.
+    COUNT_INLINE void pawn_set(Bitboard targets, int back, bool doubles)
+    {
+        const Bitboard last = C == 1 ? 0xffull : 0xffull << 56;
+        for (; targets; targets &= targets - 1) {
+            const int to = lowest(targets);
+            if ((1ull << to) & last) promotions(to + back, to);
+            else move(to + back, to, C, doubles ? to + back / 2 : -1);
+        }
+    }
+    COUNT_INLINE void pawns(Bitboard singles, Bitboard doubles, Bitboard left, Bitboard right)
+    {
+        pawn_set(singles, 8 * C, false);
+        pawn_set(doubles, 16 * C, true);
+        pawn_set(left, C == 1 ? 9 : -7, false);
+        pawn_set(right, C == 1 ? 7 : -9, false);
+    }
+    COUNT_INLINE void en_passant(int from, int ep)
+    {
+        moves++;
+        if (on_board) {
+            made(from, ep, -C, KIND_EN_PASSANT);
+            return;
+        }
+        const Bitboard change = (1ull << from) | (1ull << ep), gone = 1ull << (C == 1 ? ep + 8 : ep - 8);
+        code[C] ^= change;
+        code[-C] ^= gone;
+        total += count_child<-C, HW>(code, k, -1, rights);
+        code[C] ^= change;
+        code[-C] ^= gone;
+    }
+    template <class Attacked>
+    COUNT_INLINE void castling(int king_square, Bitboard, Bitboard, const Attacked &attacked)
+    {
+        int to[2], kind[2];
+        const int castlings = castling_moves<C>(
+            p, bitboards.mailbox[king_square], [&attacked](int s) { return attacked(bitboards.square[s]); }, to, kind);
+        for (int i = 0; i < castlings; i++) {
+            moves++;
+            made(king_square, to[i], 0, kind[i]);
+        }
+    }
+};
+
+template <int C, bool HW> static COUNT_INLINE int two_plies(Position *p, int *moves)
+{
+    const BitboardTables &t = bitboards;
+    Bitboard by_code[14];
+    gather(p, by_code);
+    const int rights = castling_rights<-C>(p);
+    TwoPlies<C, HW> sink;
+    sink.p = p;
+    sink.code = by_code + 6;
+    sink.k = t.square[C == 1 ? p->bking : p->wking];  // the replying king stays where it is
+    sink.rights = UCI_Chess960 ? 0 : rights;
+    sink.short_rook = rooks[C == 1 ? 3 : 1];
+    sink.long_rook = rooks[C == 1 ? 2 : 0];
+    sink.on_board = UCI_Chess960 && rights;
+    sink.moves = sink.total = 0;
+    const int ep = en_passant_square<C>(p);
+    legal_moves<C>(by_code + 6, t.square[C == 1 ? p->wking : p->bking], ep >= 0 ? t.square[ep] : -1, sink);
+    *moves = sink.moves;
+    return sink.total;
 }
 
 static int count_plain(Position *p) { return p->color == 1 ? count<1, false>(p) : count<-1, false>(p); }
-static int replies_plain(Position *p, const Move *list, int n)
+static int two_plies_plain(Position *p, int *moves)
 {
-    return p->color == 1 ? replies<1, false>(p, list, n) : replies<-1, false>(p, list, n);
+    return p->color == 1 ? two_plies<1, false>(p, moves) : two_plies<-1, false>(p, moves);
 }
 
 #if defined(__x86_64__)
@@ -264,34 +396,34 @@ __attribute__((target("popcnt"))) static int count_popcnt(Position *p)
 {
     return p->color == 1 ? count<1, true>(p) : count<-1, true>(p);
 }
-__attribute__((target("popcnt"))) static int replies_popcnt(Position *p, const Move *list, int n)
+__attribute__((target("popcnt"))) static int two_plies_popcnt(Position *p, int *moves)
 {
-    return p->color == 1 ? replies<1, true>(p, list, n) : replies<-1, true>(p, list, n);
+    return p->color == 1 ? two_plies<1, true>(p, moves) : two_plies<-1, true>(p, moves);
 }
 #endif
 
 struct Counters {
     int (*count)(Position *p);
-    int (*replies)(Position *p, const Move *list, int n);
+    int (*two_plies)(Position *p, int *moves);
 };
 
 static int count_first(Position *p);
-static int replies_first(Position *p, const Move *list, int n);
+static int two_plies_first(Position *p, int *moves);
 
 // Until the first count: the two entries that build the tables and choose.
 // A plain global, not a guarded local static, keeps the C++ runtime library
 // out of the program.
-static Counters counters = {count_first, replies_first};
+static Counters counters = {count_first, two_plies_first};
 
 // The tables once, and the counters the processor runs fastest: both give the
 // same counts.
 static void choose_counters()
 {
     build_bitboards();
-    counters = Counters{count_plain, replies_plain};
+    counters = Counters{count_plain, two_plies_plain};
 #if defined(__x86_64__)
     unsigned a, b, c, d;  // cpuid leaf 1 names popcnt in ecx
-    if (__get_cpuid(1, &a, &b, &c, &d) && (c & bit_POPCNT)) counters = Counters{count_popcnt, replies_popcnt};
+    if (__get_cpuid(1, &a, &b, &c, &d) && (c & bit_POPCNT)) counters = Counters{count_popcnt, two_plies_popcnt};
 #endif
 }
 
@@ -301,12 +433,12 @@ static int count_first(Position *p)
     return counters.count(p);
 }
 
-static int replies_first(Position *p, const Move *list, int n)
+static int two_plies_first(Position *p, int *moves)
 {
     choose_counters();
-    return counters.replies(p, list, n);
+    return counters.two_plies(p, moves);
 }
 
 int count_legal_moves(Position *p) { return counters.count(p); }
 
-int count_replies(Position *p, const Move *list, int n) { return counters.replies(p, list, n); }
+int count_two_plies(Position *p, int *moves) { return counters.two_plies(p, moves); }

@@ -94,9 +94,9 @@ int makemovelist_known(Position *p, Move *list, int in_check);
 int makepseudocaptures(Position *p, Move *list);  // captures, en passant, queen promotions; not legality-tested
 // ---- count.cpp --------------------------------------------------------------------
 int count_legal_moves(Position *p);  // same count as makemovelist, no list written
-// The sum of count_legal_moves over the positions after each of the n moves
-// of list (the legal moves of p), without making the moves on p.
-int count_replies(Position *p, const Move *list, int n);
+// The sum of count_legal_moves over the positions after each legal move of p,
+// and the number of those moves in *moves; p is the same record afterwards.
+int count_two_plies(Position *p, int *moves);
 
 // ---- domove.cpp ---------------------------------------------------------------------
 void domove(Move m, Position *p);  // plays a generated move; trusts it

@@ -32,12 +32,13 @@ static MoveList divide_list;
 int perft(Position *p, int d)
 {
     if (d == 0) return count_legal_moves(p);
-    Move *list = perft_lists[d <= PERFT_MAX ? d : PERFT_MAX];
-    const int n = makemovelist(p, list);
     if (d == 1) {
-        nodes += (uint64_t)count_replies(p, list, n);
+        int n;
+        nodes += (uint64_t)count_two_plies(p, &n);
         return n;
     }
+    Move *list = perft_lists[d <= PERFT_MAX ? d : PERFT_MAX];
+    const int n = makemovelist(p, list);
     for (int i = 0; i < n; i++) {
         domove(list[i], p);
         nodes += (uint64_t)perft(p, d - 1);
@@ -49,9 +50,12 @@ int perft(Position *p, int d)
 uint64_t perft_leaves(Position *p, int d)
 {
     if (d <= 1) return d == 1 ? (uint64_t)count_legal_moves(p) : 1;
+    if (d == 2) {
+        int n;
+        return (uint64_t)count_two_plies(p, &n);
+    }
     Move *list = perft_lists[d <= PERFT_MAX ? d : PERFT_MAX];
     const int n = makemovelist(p, list);
-    if (d == 2) return (uint64_t)count_replies(p, list, n);
     uint64_t total = 0;
     for (int i = 0; i < n; i++) {
         domove(list[i], p);

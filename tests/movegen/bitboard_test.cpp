@@ -42,6 +42,7 @@ TEST(Bitboards, SquareMapAndStepTablesMatchTheMailbox)
         }
         const int k = bitboards.square[m];
         EXPECT_EQ(mailbox(k), m);
+        EXPECT_EQ(bitboards.mailbox[k], m);
         EXPECT_EQ(bitboards.bit[m], 1ull << k);
         EXPECT_EQ(bitboards.knight[k], walk(m, knight, 8, false, 0)) << m;
         EXPECT_EQ(bitboards.king[k], walk(m, king, 8, false, 0)) << m;

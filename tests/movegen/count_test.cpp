@@ -1,6 +1,6 @@
-// tests/movegen/count_test.cpp: count_replies, which counts the replies to
-// each move without making it, against making every move and generating the
-// replies. The positions put the moves it treats apart at the root and one
+// tests/movegen/count_test.cpp: count_two_plies, which counts the replies to
+// each legal move without making it, against making every move and generating
+// the replies. The positions put the moves it treats apart at the root and one
 // ply below: rook captures that take the other side's castling rights, double
 // steps that open en passant (pinned along the rank, or answering the check
 // the step gives), promotions with and without capture, castling itself.
@@ -39,7 +39,7 @@ static bool same_record(const Position &a, const Position &b)
     return memcmp(&x, &y, sizeof x) == 0;
 }
 
-TEST(CountReplies, EqualsTheRepliesOfEveryMadeMoveTwoPliesDeep)
+TEST(CountTwoPlies, EqualsTheRepliesOfEveryMadeMoveTwoPliesDeep)
 {
     engine_setup();
     static Position pos;
@@ -50,14 +50,16 @@ TEST(CountReplies, EqualsTheRepliesOfEveryMadeMoveTwoPliesDeep)
         Move list[256];
         const int n = makemovelist(&pos, list);
         const Position unmoved = pos;
-        const int counted = count_replies(&pos, list, n);
+        int moves = -1;
+        const int counted = count_two_plies(&pos, &moves);
         EXPECT_TRUE(same_record(pos, unmoved)) << "the record changed";
+        EXPECT_EQ(moves, n);
         EXPECT_EQ((uint64_t)counted, leaves(&pos, 2));
         for (int i = 0; i < n; i++) {
             domove(list[i], &pos);
-            Move replies[256];
-            const int m = makemovelist(&pos, replies);
-            EXPECT_EQ((uint64_t)count_replies(&pos, replies, m), leaves(&pos, 2)) << "after move " << i;
+            const int replies = makemovelist(&pos, list + n);  // the rest of the list is free
+            EXPECT_EQ((uint64_t)count_two_plies(&pos, &moves), leaves(&pos, 2)) << "after move " << i;
+            EXPECT_EQ(moves, replies) << "after move " << i;
             undomove(&pos);
         }
     }

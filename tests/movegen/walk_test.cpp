@@ -93,8 +93,10 @@ static int walk(Position *p, int depth, Walk &w)
     }
     if (depth == 0 || w.failures > 5) return n;
     const Position unmoved = *p;
-    const int replies = count_replies(p, list, n);
-    expect_same(unmoved, *p, "after count_replies");
+    int moves = -1;
+    const int replies = count_two_plies(p, &moves);
+    expect_same(unmoved, *p, "after count_two_plies");
+    EXPECT_EQ(moves, n);
     int children = 0;
     for (int i = 0; i < n; i++) {
         const Position before = *p;
@@ -119,7 +121,7 @@ static int walk(Position *p, int depth, Walk &w)
         if (w.failures > 5) return n;
     }
     if (replies != children) {
-        ADD_FAILURE() << "count_replies " << replies << " vs the children's lists " << children;
+        ADD_FAILURE() << "count_two_plies " << replies << " vs the children's lists " << children;
         w.failures++;
     }
     return n;
