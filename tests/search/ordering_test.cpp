@@ -298,3 +298,75 @@ TEST(ShellsortTest, TopUnsharedIsWhatTheSortPutsLast)
         }
     }
 }
+
+// Whole lists rated at once, with the moves of a piece together (as generated),
+// scattered (reversed, then every other one) or each twice (so that the top
+// is shared), with and without killers among them, must get the ratings each
+// move gets alone, and the fused raters must name the top that top_unshared
+// names on the rated list.
+TEST_F(OrderingTest, ListRatingMatchesMoveByMoveRating)
+{
+    const char *fens[] = {
+        START,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1",
+    };
+    const int d = 5;
+    for (const char *fen : fens)
+        for (int with_killers = 0; with_killers < 2; with_killers++) {
+            SCOPED_TRACE(fen);
+            SCOPED_TRACE(with_killers ? "killers" : "no killers");
+            load(&pos, fen);
+            Move generated[128];
+            const int n = makemovelist(&pos, generated);
+            ASSERT_GT(n, 1);
+            ASSERT_LE(n, 128);
+            memset(killer, 0, sizeof killer);
+            memset(killer2, 0, sizeof killer2);
+            memset(mate_killer1, 0, sizeof mate_killer1);
+            memset(mate_killer2, 0, sizeof mate_killer2);
+            if (with_killers) {
+                // killers among the list's own moves, at the depth and two plies down
+                killer[d] = generated[n / 2];
+                killer2[d] = generated[n - 1];
+                mate_killer1[d] = generated[0];
+                mate_killer2[d] = generated[n / 3];
+                killer[d - 2] = generated[1];
+                killer2[d - 2] = generated[n / 2];
+                mate_killer1[d - 2] = generated[n - 2];
+                mate_killer2[d - 2] = generated[n / 4];
+            }
+            const int half = (n + 1) / 2;
+            for (int order = 0; order < 4; order++) {
+                Move list[256];
+                const int len = order == 3 ? 2 * n : n;
+                for (int i = 0; i < len; i++) {
+                    const int scattered = i < half ? 2 * i : 2 * (i - half) + 1;
+                    list[i] = generated[order == 0 ? i : order == 1 ? n - 1 - i : order == 2 ? scattered : i % n];
+                }
+                Move alone[256], fused[256], qs[256], whole[256];
+                for (int i = 0; i < len; i++) {
+                    alone[i] = list[i];
+                    rate_moves(&pos, &alone[i], 1, d);
+                    fused[i] = qs[i] = whole[i] = list[i];
+                }
+                const int top = rate_moves_top(&pos, fused, len, d);
+                const int qs_top = rate_moves_qs_top(&pos, qs, len);
+                rate_moves(&pos, whole, len, d);
+                for (int i = 0; i < len; i++) {
+                    ASSERT_EQ(fused[i].value, alone[i].value) << "order " << order << " move " << i;
+                    ASSERT_EQ(whole[i].value, alone[i].value) << "order " << order << " move " << i;
+                    Move one = list[i];
+                    rate_moves_qs(&pos, &one, 1, 0);
+                    ASSERT_EQ(qs[i].value, one.value) << "order " << order << " move " << i;
+                }
+                EXPECT_EQ(top, top_unshared(alone, len)) << "order " << order;
+                EXPECT_EQ(qs_top, top_unshared(qs, len)) << "order " << order;
+                if (order == 3) {
+                    EXPECT_EQ(top, -1);
+                }
+            }
+        }
+}
