@@ -222,16 +222,43 @@ void domove(Move m, Position *p)
         domove_special(m, p);
         return;
     }
-    // an ordinary move or capture: the undo entry, the board, then the counters
+    // an ordinary move or capture: the board, what the piece codes decide,
+    // then the undo entry and the counters
     const int a = m.from, b = m.to;
-    int *sq = p->squares, *slot = p->slot, *list = p->piece_list;
+    int *sq = p->squares;
     const int P = sq[a], T = sq[b];
+    int *slot = p->slot, *list = p->piece_list;
+    const int s = slot[b], mover = slot[a];
+    list[s] = 0;
+    list[mover] = b;
+    slot[b] = mover;
+    slot[a] = 0;
+    sq[b] = P;
+    sq[a] = 0;
+    const int *row = square_value[P + 7];
+    const int d = row[b] - row[a];
+    const int material = p->material, fifty = p->fifty, old_ep = p->ep_field;
+    p->material = material + (P > 0 ? d : -d) - value_piece[T + 7];
+    p->fifty = (T != 0 || P == 1 || P == -1) ? 0 : fifty + 1;
+    const uint64_t old_key = p->hash_key;
+    uint64_t h = old_key ^ hash_side ^ key(P, a) ^ key(P, b) ^ key(T, b);
+    int ep = 0;
+    if (P == 1 && b - a == -20) ep = a - 10;
+    else if (P == -1 && b - a == 20) ep = a + 10;
+    else if (P == 6) p->wking = b;
+    else if (P == -6) p->bking = b;
+    p->ep_field = ep;
+    if (old_ep != ep) {
+        if (old_ep) h ^= ephashkey[old_ep];
+        if (ep) h ^= ephashkey[ep];
+    }
+    p->hash_key = h;
+
     const int n = ++p->stack_ply;
     assert(n < STACK_SIZE);
     StackEntry *e = &movestack[n];
-    const uint64_t old_key = p->hash_key;
     if (n == 1) movestack[0].hash_key = old_key;
-    const int old_ep = p->ep_field, material = p->material, fifty = p->fifty;
+    e->hash_key = h;
     e->from = (int16_t)a;
     e->to = (int16_t)b;
     e->captured = (int16_t)T;
@@ -240,38 +267,11 @@ void domove(Move m, Position *p)
     e->material = material;
     e->fifty = fifty;
     e->ep_field = old_ep;
-
-    const int s = slot[b], mover = slot[a];
     e->captured_slot = (int16_t)s;
-    list[s] = 0;
-    list[mover] = b;
-    slot[b] = mover;
-    slot[a] = 0;
-    sq[b] = P;
-    sq[a] = 0;
     p->piece_count[m.captured + 5]--;
-
-    const int *row = square_value[P + 7];
-    const int d = row[b] - row[a];
-    p->material = material + (P > 0 ? d : -d) - value_piece[T + 7];
-    p->fifty = (T != 0 || P == 1 || P == -1) ? 0 : fifty + 1;
     p->halfmove_nr++;
     p->color = -p->color;
     ply++;
-
-    int ep = 0;
-    if (P == 1 && b - a == -20) ep = a - 10;
-    else if (P == -1 && b - a == 20) ep = a + 10;
-    else if (P == 6) p->wking = b;
-    else if (P == -6) p->bking = b;
-    p->ep_field = ep;
-    uint64_t h = old_key ^ hash_side ^ key(P, a) ^ key(P, b) ^ key(T, b);
-    if (old_ep != ep) {
-        if (old_ep) h ^= ephashkey[old_ep];
-        if (ep) h ^= ephashkey[ep];
-    }
-    p->hash_key = h;
-    e->hash_key = h;
     if ((p->moved_K & p->moved_k) == 0 && (P == 6 || P == -6 || on_rook_start(a, b)))
         e->undo_code = (int16_t)update_rights(p, e, P, a, b, KIND_NORMAL);
     assert(position_ok(p));
@@ -360,6 +360,14 @@ void undomove(Position *p)
         return;
     }
     // an ordinary move: a code of 0, or -1..-6 for the castling flags it took
+    p->hash_key = movestack[n - 1].hash_key;
+    p->fifty = e->fifty;
+    p->material = e->material;
+    p->ep_field = e->ep_field;
+    p->halfmove_nr--;
+    p->stack_ply = n - 1;
+    p->color = -p->color;
+    ply--;
     int *sq = p->squares, *slot = p->slot, *list = p->piece_list;
     const int from = e->from, to = e->to, T = e->captured, s = e->captured_slot;
     const int P = sq[to], mover = slot[to];
@@ -372,14 +380,6 @@ void undomove(Position *p)
     if (P == 6) p->wking = from;
     else if (P == -6) p->bking = from;
     p->piece_count[T + 5]++;
-    p->halfmove_nr--;
-    p->stack_ply = n - 1;
-    ply--;
-    p->hash_key = movestack[n - 1].hash_key;
-    p->color = -p->color;
-    p->fifty = e->fifty;
-    p->material = e->material;
-    p->ep_field = e->ep_field;
     if (e->old_flags & FLAGS_SAVED) {
         const int f = e->old_flags;
         p->moved_K = f & 1;
