@@ -13,6 +13,8 @@ enum { FREE, PINNED, PROBE, EVADE };
 // None for a double check.
 struct Evasion {
     unsigned char answers[120];
+    int count;  // the same squares as a list, for the sliders
+    int square[8];
 };
 
 static inline bool evades(const Evasion *ev, int b) { return ev->answers[b] != 0; }
@@ -78,10 +80,15 @@ template <int C> static inline bool find_evasion(const Position *p, const Slider
     }
     if (checkers == 0) return false;
     memset(ev->answers, 0, sizeof ev->answers);
+    ev->count = 0;
     if (checkers == 1) {
         ev->answers[square] = 1;
+        ev->square[ev->count++] = square;
         if (step != 0)
-            for (int x = K + step; x != square; x += step) ev->answers[x] = 1;
+            for (int x = K + step; x != square; x += step) {
+                ev->answers[x] = 1;
+                ev->square[ev->count++] = x;
+            }
     }
     return true;
 }
@@ -117,25 +124,63 @@ static __attribute__((noinline)) bool piece_move_exposes(Position *p, const Slid
     return r;
 }
 
-// Slider moves along one direction: the empty squares nearest first, then a
-// capture of the enemy piece that ends the ray.
+// Slider moves of a pinned piece or one to probe along one direction: the
+// empty squares nearest first, then a capture of the enemy piece that ends
+// the ray.
 template <int C>
-static inline int slide(Position *p, const Sliders *sl, const Evasion *ev, int K, Move *list, int n, int mode,
-                        int pin, int s, int d)
+static inline int slide(Position *p, const Sliders *sl, int K, Move *list, int n, int mode, int pin, int s, int d)
 {
     const int *sq = p->squares;
     if (mode == PINNED && d != pin && d != -pin) return n;
     int t = s + d;
-    if (mode == EVADE) {
-        for (; sq[t] == 0; t += d)
-            if (evades(ev, t)) list[n++] = make_move(s, t, 0, 0);
-        if (is_enemy<C>(sq[t]) && evades(ev, t)) list[n++] = make_move(s, t, sq[t], 0);
-        return n;
-    }
     for (; sq[t] == 0; t += d)
         if (mode != PROBE || !piece_move_exposes<C>(p, sl, K, s, t)) list[n++] = make_move(s, t, 0, 0);
     if (is_enemy<C>(sq[t]) && (mode != PROBE || !piece_move_exposes<C>(p, sl, K, s, t)))
         list[n++] = make_move(s, t, sq[t], 0);
+    return n;
+}
+
+// By a step + 11: its place in the direction order of a bishop, a rook and a
+// queen (mv_b, mv_r, mv_q).
+struct DirectionOrder {
+    signed char of[3][23];
+};
+static constexpr DirectionOrder make_direction_order()
+{
+    DirectionOrder o{};
+    const int b[4] = {9, -9, 11, -11}, r[4] = {1, -1, 10, -10}, q[8] = {1, -1, 9, 10, 11, -9, -10, -11};
+    for (int i = 0; i < 4; i++) {
+        o.of[0][b[i] + 11] = (signed char)i;
+        o.of[1][r[i] + 11] = (signed char)i;
+    }
+    for (int i = 0; i < 8; i++) o.of[2][q[i] + 11] = (signed char)i;
+    return o;
+}
+static constexpr DirectionOrder direction_order = make_direction_order();
+
+// A slider's answers to a check, in its direction order. The answer squares
+// lie on one line, and a ray meets that line once (a ray along it stops at
+// the checker or at the king), so each ray holds at most one answer: each
+// answer square is looked back at from the slider instead of walking the rays.
+template <int C>
+static ALWAYS_INLINE int slide_evasions(const int *sq, const Evasion *ev, Move *list, int n, int s, int piece)
+{
+    const int lines = piece == 3 ? LINE_DIAGONAL : piece == 4 ? LINE_STRAIGHT : LINE_DIAGONAL | LINE_STRAIGHT;
+    int found[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    bool any = false;
+    for (int i = 0; i < ev->count; i++) {
+        const int a = ev->square[i];
+        if (!(line_kind[s * 99 + a] & lines)) continue;
+        const int d = ray_step[s * 99 + a];
+        int x = s + d;
+        while (x != a && sq[x] == 0) x += d;
+        if (x != a) continue;
+        found[direction_order.of[piece - 3][d + 11]] = a;
+        any = true;
+    }
+    if (!any) return n;
+    for (int j = 0; j < (piece == 5 ? 8 : 4); j++)
+        if (found[j]) list[n++] = make_move(s, found[j], sq[found[j]], 0);
     return n;
 }
 
@@ -201,13 +246,16 @@ static ALWAYS_INLINE int constrained_moves(Position *p, const Sliders *sl, const
         }
         break;
     case 3:
-        for (int i = 0; i < 4; i++) n = slide<C>(p, sl, ev, K, list, n, mode, pin, s, mv_b[i]);
+        if (mode == EVADE) return slide_evasions<C>(sq, ev, list, n, s, piece);
+        for (int i = 0; i < 4; i++) n = slide<C>(p, sl, K, list, n, mode, pin, s, mv_b[i]);
         break;
     case 4:
-        for (int i = 0; i < 4; i++) n = slide<C>(p, sl, ev, K, list, n, mode, pin, s, mv_r[i]);
+        if (mode == EVADE) return slide_evasions<C>(sq, ev, list, n, s, piece);
+        for (int i = 0; i < 4; i++) n = slide<C>(p, sl, K, list, n, mode, pin, s, mv_r[i]);
         break;
     case 5:
-        for (int i = 0; i < 8; i++) n = slide<C>(p, sl, ev, K, list, n, mode, pin, s, mv_q[i]);
+        if (mode == EVADE) return slide_evasions<C>(sq, ev, list, n, s, piece);
+        for (int i = 0; i < 8; i++) n = slide<C>(p, sl, K, list, n, mode, pin, s, mv_q[i]);
         break;
     }
     return n;

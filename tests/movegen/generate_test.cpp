@@ -241,3 +241,113 @@ TEST_F(GenFixture, CastlingRightsFollowTheRooks)
     EXPECT_EQ(leaves(&pos, 4), 80939u);
     EXPECT_EQ(perft(&pos, 0), 13);
 }
+
+// The fixed order written plainly: castling first (taken from the generator's
+// own list, whose castling rules are tested above), the king's steps in the
+// order of mv_k, then each piece by slot: a pawn's push, double push and its
+// two captures (en passant in a capture's place, promotions as Q R B N), a
+// knight's jumps in the order of mv_s, a slider's rays in their direction
+// order, nearest square first. Every move is tried on the board.
+static int plain_moves(Position *p, const Move *engine, int engine_n, Move *out)
+{
+    const int C = p->color, K = C == 1 ? p->wking : p->bking;
+    const int *sq = p->squares;
+    Move cand[256];
+    int n = 0, c = 0;
+    while (c < engine_n && engine[c].kind >= 2 && engine[c].kind <= 5) out[n++] = engine[c++];
+    c = 0;
+    auto add = [&](int from, int to, int captured, int kind) {
+        cand[c++] = Move{(int16_t)from, (int16_t)to, (int16_t)captured, 0, (int16_t)kind};
+    };
+    auto own = [&](int x) { return x != 0 && x != 7 && (x > 0) == (C == 1); };
+    auto enemy = [&](int x) { return x != 0 && x != 7 && (x > 0) != (C == 1); };
+    for (int i = 0; i < 8; i++)
+        if (sq[K + mv_k[i]] != 7 && !own(sq[K + mv_k[i]])) add(K, K + mv_k[i], sq[K + mv_k[i]], 0);
+    const int ep = p->ep_field;
+    const bool ep_ok = ep != 0 && sq[ep] == 0 && (C == 1 ? ep <= 48 : ep > 70) && sq[ep + 10 * C] == -C;
+    const int first = C == 1 ? SLOT_WHITE_PAWNS : SLOT_BLACK_PAWNS;
+    const int last = C == 1 ? SLOT_BLACK_PAWNS - 1 : SLOT_LAST;
+    for (int slot = first; slot <= last; slot++) {
+        const int s = p->piece_list[slot];
+        if (s == 0) continue;
+        const int piece = sq[s] * C, up = -10 * C;
+        if (piece == 1) {
+            const bool promoting = C == 1 ? s <= 38 : s > 80;
+            const int targets[3] = {s + up, s + up + C, s + up - C};
+            for (int k = 0; k < 3; k++) {
+                const int t = targets[k];
+                const bool take = k > 0 && enemy(sq[t]);
+                if (k == 0 ? sq[t] != 0 : !take && !(t == ep && ep_ok && !promoting)) continue;
+                if (promoting) {
+                    for (int q = 0; q < 4; q++) add(s, t, sq[t], (C == 1 ? 7 : 17) + q);
+                } else if (k > 0 && !take) {
+                    add(s, t, -C, 6);
+                } else {
+                    add(s, t, sq[t], 0);
+                    const bool home = C == 1 ? s > 80 : s <= 38;
+                    if (k == 0 && home && sq[t + up] == 0) add(s, t + up, 0, 0);
+                }
+            }
+        } else if (piece == 2) {
+            for (int i = 0; i < 8; i++)
+                if (sq[s + mv_s[i]] != 7 && !own(sq[s + mv_s[i]])) add(s, s + mv_s[i], sq[s + mv_s[i]], 0);
+        } else if (piece >= 3 && piece <= 5) {
+            const int *dirs = piece == 3 ? mv_b : piece == 4 ? mv_r : mv_q;
+            for (int i = 0; i < (piece == 5 ? 8 : 4); i++) {
+                int t = s + dirs[i];
+                for (; sq[t] == 0; t += dirs[i]) add(s, t, 0, 0);
+                if (enemy(sq[t])) add(s, t, sq[t], 0);
+            }
+        }
+    }
+    for (int i = 0; i < c; i++) {
+        domove(cand[i], p);
+        const bool exposed = C == 1 ? attack_w(p, p->wking) : attack_b(p, p->bking);
+        undomove(p);
+        if (!exposed) out[n++] = cand[i];
+    }
+    return n;
+}
+
+static int order_faults(Position *p, int depth, long *nodes, std::string *first)
+{
+    Move list[256], plain[256];
+    const int n = makemovelist(p, list);
+    const int m = plain_moves(p, list, n, plain);
+    (*nodes)++;
+    int bad = 0;
+    for (int i = 0; i < (n > m ? n : m); i++)
+        if (i >= n || i >= m || list[i].from != plain[i].from || list[i].to != plain[i].to ||
+            list[i].captured != plain[i].captured || list[i].kind != plain[i].kind) {
+            *first = "move " + std::to_string(i) + " of " + std::to_string(n) + " (plain list " +
+                     std::to_string(m) + ") after " + std::to_string(movestack[p->stack_ply].from) + "-" +
+                     std::to_string(movestack[p->stack_ply].to);
+            return 1;
+        }
+    for (int i = 0; i < n && depth > 0 && !bad; i++) {
+        domove(list[i], p);
+        bad += order_faults(p, depth - 1, nodes, first);
+        undomove(p);
+    }
+    return bad;
+}
+
+// Every list of a depth-3 walk from the suite positions, in check or not,
+// with pins and en passant, equals the plain list move for move.
+TEST_F(GenFixture, ListsEqualThePlainOrderOverSuiteWalks)
+{
+    long nodes = 0;
+    for (int chess960 = 0; chess960 < 2; chess960++) {
+        std::map<int, SuiteLine> suite = read_suite(std::string(VEMO_DATA_DIR) +
+                                                    (chess960 ? "/chess960.epd" : "/standard.epd"));
+        ASSERT_FALSE(suite.empty());
+        for (const auto &entry : suite) {
+            SCOPED_TRACE(entry.second.fen);
+            UCI_Chess960 = chess960;
+            load(&pos, entry.second.fen.c_str());
+            std::string first;
+            ASSERT_EQ(order_faults(&pos, 3, &nodes, &first), 0) << first;
+        }
+    }
+    EXPECT_GT(nodes, 100000);
+}
