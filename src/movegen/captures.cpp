@@ -28,7 +28,7 @@ template <int C> static int captures(Position *p, Move *list)
     int n = 0;
 
     for (int i = 0; i < 8; i++) {
-        const int t = K + mv_k[i];
+        const int t = K + king_step[i];
         if (is_enemy<C>(sq[t])) put(&list[n++], K, t, sq[t], 0);
     }
 
@@ -53,7 +53,7 @@ template <int C> static int captures(Position *p, Move *list)
         switch (piece) {
         case 2:
             for (int i = 0; i < 8; i++) {
-                const int t = s + mv_s[i];
+                const int t = s + knight_step[i];
                 if (is_enemy<C>(sq[t])) put(&list[n++], s, t, sq[t], 0);
             }
             break;

@@ -239,7 +239,7 @@ static ALWAYS_INLINE int constrained_moves(Position *p, const Sliders *sl, const
     case 2:
         if (mode == PINNED) break;  // a pinned knight never stays on its line
         for (int i = 0; i < 8; i++) {
-            const int t = s + mv_s[i];
+            const int t = s + knight_step[i];
             const int c = sq[t];
             if (empty_or_enemy<C>(c) && (mode == EVADE ? evades(ev, t) : !piece_move_exposes<C>(p, sl, K, s, t)))
                 list[n++] = make_move(s, t, c, 0);
@@ -368,7 +368,7 @@ template <int C> static int generate(Position *p, Move *list, int known_check)
         switch (piece) {
         case 2:
             for (int i = 0; i < 8; i++) {
-                const int t = s + mv_s[i];
+                const int t = s + knight_step[i];
                 const int c = sq[t];
                 if (empty_or_enemy<C>(c)) list[n++] = make_move(s, t, c, 0);
             }

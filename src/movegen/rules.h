@@ -203,6 +203,7 @@ template <int C> static inline bool king_square_attacked(const Position *p, cons
 // piece can reach, so that each enemy piece is looked at once per list instead
 // of once per square.
 static constexpr int king_step[8] = {1, -1, 10, -10, 9, -9, 11, -11};
+static constexpr int knight_step[8] = {19, -19, 8, -8, 12, -12, 21, -21};  // the order of mv_s
 
 struct StepTables {
     unsigned char king[45];     // by enemy king - K + 22: steps next to that king
@@ -218,7 +219,7 @@ constexpr StepTables make_step_tables()
 {
     StepTables t{};
     const int *steps = king_step;
-    const int knight_steps[8] = {19, -19, 8, -8, 12, -12, 21, -21};
+    const int *knight_steps = knight_step;
     for (int s = 0; s < 120; s++) t.grid[s] = (unsigned char)(s / 10 * 16 + s % 10);
     for (int i = 0; i < 8; i++) {
         for (int diff = -22; diff <= 22; diff++)
