@@ -17,7 +17,7 @@ static inline int leaf_node(Position *p, int alpha, int beta, int known_check, i
         if (clock_check(20)) return alpha;
         checknodes = 1024;
     }
-    if (ply != 0 && check_draw(p)) return 0;
+    if (ply != 0 && draw_at_node(p)) return 0;
     sel_depth = search_depth;
     if (QS_SEARCH != 1) return evalnega(p);
     if (ply != 0) return qsearch_leaf(p, alpha, beta, known_check, by_move);
@@ -38,7 +38,7 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
         if (clock_check(20)) return alpha;
         checknodes = 1024;
     }
-    if (ply != 0 && check_draw(p)) return 0;
+    if (ply != 0 && draw_at_node(p)) return 0;
     sel_depth = search_depth;
 
     if (depth < 1 || depth > MAX_PLY) {

@@ -187,7 +187,7 @@ static int quiesce(Position *p, int alpha, int beta, int in_check)
         checknodes_qs = 1024;
     }
     if (exit_search) return 0;
-    if (check_draw(p)) return 0;
+    if (draw_at_node(p)) return 0;
     if (ply > sel_depth) sel_depth = ply;
     if (ply >= MAX_PLY - 1) return evalnega(p);
     if (in_check < 0) in_check = imschach(p);
@@ -268,7 +268,7 @@ static int search(Position *p, int alpha, int beta, int depth, int in_check, int
         checknodes = 1024;
     }
     if (exit_search) return 0;
-    if (check_draw(p)) return 0;
+    if (draw_at_node(p)) return 0;
     if (ply > sel_depth) sel_depth = ply;
     if (ply >= MAX_PLY - 1) return evalnega(p);
 

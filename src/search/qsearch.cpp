@@ -13,7 +13,7 @@ static inline int qsearch_body(Position *p, int alpha, int beta, int qd, int kno
     pv_length[ply] = ply;
 
     if (alpha > MATE - 1 - ply) return alpha;  // no mate below can beat it
-    if (!draw_tested && check_draw(p)) return 0;
+    if (!draw_tested && draw_at_node(p)) return 0;
     if (checknodes_qs < 0) {
         if (clock_check(10)) return alpha;
         checknodes_qs = 1024;

@@ -110,6 +110,20 @@ void pv_record(int r, Move m);  // m and the child's line become row r
 
 // ---- draw.cpp -------------------------------------------------------------------------------
 int check_draw(Position *p);  // fifty-move rule or repetition
+// check_draw's test, inline for the nodes of the searches. Only positions an
+// even number of plies back have the same side to move; two plies back cannot
+// repeat, and nothing before the loaded position is known.
+static inline int draw_at_node(const Position *p)
+{
+    if (p->fifty > 100) return 1;
+    const int n = p->fifty + ply;
+    if (n <= 4) return 0;
+    const int top = p->stack_ply, last = n - 1 < top ? n - 1 : top;
+    const uint64_t key = p->hash_key;
+    for (int j = top - 4; j >= top - last; j -= 2)
+        if (movestack[j].hash_key == key) return 1;
+    return 0;
+}
 
 // ---- qsearch.cpp / alphabeta.cpp / root.cpp ------------------------------------------------
 // The public entries know nothing of the node they are called on: they test
