@@ -57,14 +57,19 @@ static bool on_board(int row, int file) { return row >= 0 && row < 8 && file >= 
 // ray[d][s]: the squares from s along direction d to the edge, s excluded.
 static Bitboard ray[8][64];
 
-// A slider on s along directions first..first + 3 with the pieces on
+// The two lines of each slider, each as its two opposite directions.
+static const int rook_lines[2][2] = {{0, 1}, {2, 3}};
+static const int bishop_lines[2][2] = {{4, 7}, {5, 6}};
+
+// A slider on s along the two directions of one line with the pieces on
 // `occupied`: each ray up to and including its first occupied square. Rays
 // toward higher squares end at their lowest occupied bit, the others at their
 // highest.
-static Bitboard slide(int s, int first, Bitboard occupied)
+static Bitboard slide(int s, const int *line, Bitboard occupied)
 {
     Bitboard set = 0;
-    for (int d = first; d < first + 4; d++) {
+    for (int i = 0; i < 2; i++) {
+        const int d = line[i];
         const Bitboard blockers = ray[d][s] & occupied;
         if (blockers == 0) {
             set |= ray[d][s];
@@ -77,12 +82,13 @@ static Bitboard slide(int s, int first, Bitboard occupied)
     return set;
 }
 
-// The relevant occupancy of a slider on s: its rays without the edge square,
-// whose occupancy changes nothing.
-static Bitboard relevant(int s, int first)
+// The relevant occupancy of a slider on s along one line: its rays without
+// the edge square, whose occupancy changes nothing.
+static Bitboard relevant(int s, const int *line)
 {
     Bitboard set = 0;
-    for (int d = first; d < first + 4; d++) {
+    for (int i = 0; i < 2; i++) {
+        const int d = line[i];
         int row = s / 8 + steps[d][0], file = s % 8 + steps[d][1];
         for (; on_board(row + steps[d][0], file + steps[d][1]); row += steps[d][0], file += steps[d][1])
             set |= 1ull << (row * 8 + file);
@@ -90,17 +96,29 @@ static Bitboard relevant(int s, int first)
     return set;
 }
 
-static Bitboard *fill_slider(SliderTable *t, int s, int first, const uint64_t *multiplier, Bitboard *next)
+// Every occupancy's attack set is the union of its two lines' sets, so each
+// line's sets are found once per subset of that line and then combined.
+static Bitboard *fill_slider(SliderTable *t, int s, const int (*lines)[2], const uint64_t *multiplier, Bitboard *next)
 {
-    t->mask = relevant(s, first);
+    const Bitboard first = relevant(s, lines[0]), second = relevant(s, lines[1]);
+    t->mask = first | second;
     t->multiplier = multiplier[s];
     t->shift = 64 - popcount_portable(t->mask);
     t->attacks = next;
-    Bitboard occupied = 0;
-    do {  // every subset of the mask
-        next[(occupied * t->multiplier) >> t->shift] = slide(s, first, occupied);
-        occupied = (occupied - t->mask) & t->mask;
-    } while (occupied);
+    Bitboard subsets[64], sets[64];  // one line has at most six relevant squares
+    int n = 0;
+    Bitboard b = 0;
+    do {
+        subsets[n] = b;
+        sets[n++] = slide(s, lines[1], b);
+        b = (b - second) & second;
+    } while (b);
+    Bitboard a = 0;
+    do {
+        const Bitboard along = slide(s, lines[0], a);
+        for (int i = 0; i < n; i++) next[((a | subsets[i]) * t->multiplier) >> t->shift] = along | sets[i];
+        a = (a - first) & first;
+    } while (a);
     return next + (1 << (64 - t->shift));
 }
 
@@ -145,9 +163,9 @@ static void build(BitboardTables *t)
             ray[d][s] = passed;
         }
     Bitboard *next = rook_sets;
-    for (int s = 0; s < 64; s++) next = fill_slider(&t->rook[s], s, 0, rook_multiplier, next);
+    for (int s = 0; s < 64; s++) next = fill_slider(&t->rook[s], s, rook_lines, rook_multiplier, next);
     next = bishop_sets;
-    for (int s = 0; s < 64; s++) next = fill_slider(&t->bishop[s], s, 4, bishop_multiplier, next);
+    for (int s = 0; s < 64; s++) next = fill_slider(&t->bishop[s], s, bishop_lines, bishop_multiplier, next);
 }
 
 void build_bitboards() { build(&bitboards); }
