@@ -9,8 +9,8 @@
 #include <cpuid.h>
 #endif
 
-// Everything below is inlined into the two entry points, so that each gets
-// its own popcount.
+// Everything below is inlined into the entry points and the out-of-line reply
+// counts, so that each gets its own popcount: the instruction or the portable one.
 #define COUNT_INLINE inline __attribute__((always_inline))
 
 template <bool HW> static COUNT_INLINE int bits(Bitboard b)
@@ -221,20 +221,28 @@ template <int C, bool HW> static COUNT_INLINE int count(Position *p)
 
 // The reply count of one child, out of line: the parent's sink calls it from
 // many places, and a copy at each would only bloat the code.
-#define COUNT_CHILD(name, C, HW)                                                                                  \
-    static __attribute__((noinline)) int name(const Bitboard *code, int k, int ep, int rights)                    \
-    {                                                                                                             \
-        return count_pieces<C, HW>(code, k, ep, rights, nullptr);                                                 \
-    }
-COUNT_CHILD(child_white_plain, 1, false)
-COUNT_CHILD(child_black_plain, -1, false)
+static __attribute__((noinline)) int child_white_plain(const Bitboard *code, int k, int ep, int rights)
+{
+    return count_pieces<1, false>(code, k, ep, rights, nullptr);
+}
+static __attribute__((noinline)) int child_black_plain(const Bitboard *code, int k, int ep, int rights)
+{
+    return count_pieces<-1, false>(code, k, ep, rights, nullptr);
+}
 #if defined(__x86_64__)
-__attribute__((target("popcnt"))) COUNT_CHILD(child_white_popcnt, 1, true) __attribute__((target("popcnt")))
-COUNT_CHILD(child_black_popcnt, -1, true)
+__attribute__((target("popcnt"), noinline)) static int child_white_popcnt(const Bitboard *code, int k, int ep,
+                                                                          int rights)
+{
+    return count_pieces<1, true>(code, k, ep, rights, nullptr);
+}
+__attribute__((target("popcnt"), noinline)) static int child_black_popcnt(const Bitboard *code, int k, int ep,
+                                                                          int rights)
+{
+    return count_pieces<-1, true>(code, k, ep, rights, nullptr);
+}
 #endif
 
-    template <int C, bool HW>
-    static COUNT_INLINE int count_child(const Bitboard *code, int k, int ep, int rights)
+template <int C, bool HW> static COUNT_INLINE int count_child(const Bitboard *code, int k, int ep, int rights)
 {
 #if defined(__x86_64__)
     if constexpr (HW)
