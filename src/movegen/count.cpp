@@ -447,6 +447,12 @@ static int two_plies_first(Position *p, int *moves)
     return counters.two_plies(p, moves);
 }
 
+void use_portable_counters(bool portable)
+{
+    choose_counters();
+    if (portable) counters = Counters{count_plain, two_plies_plain};
+}
+
 int count_legal_moves(Position *p) { return counters.count(p); }
 
 int count_two_plies(Position *p, int *moves) { return counters.two_plies(p, moves); }

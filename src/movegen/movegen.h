@@ -97,6 +97,10 @@ int count_legal_moves(Position *p);  // same count as makemovelist, no list writ
 // The sum of count_legal_moves over the positions after each legal move of p,
 // and the number of those moves in *moves; p is the same record afterwards.
 int count_two_plies(Position *p, int *moves);
+// The counters use the popcnt instruction where the processor has one (chosen
+// at the first count). true: the portable form every processor runs, as
+// tests use it; false: the processor's choice again. Both count the same.
+void use_portable_counters(bool portable);
 
 // ---- domove.cpp ---------------------------------------------------------------------
 void domove(Move m, Position *p);  // plays a generated move; trusts it

@@ -36,9 +36,28 @@ static void check_suite(const char *file, int chess960, uint64_t budget)
     UCI_Chess960 = 0;
 }
 
+// The leaf counters as a processor without the popcnt instruction runs them,
+// for the life of one test.
+struct PortableCounters {
+    PortableCounters() { use_portable_counters(true); }
+    ~PortableCounters() { use_portable_counters(false); }
+};
+
 TEST(PerftSuite, StandardLinesAtShallowDepths) { check_suite("standard.epd", 0, 200000); }
 TEST(PerftSuite, Chess960LinesAtShallowDepths) { check_suite("chess960.epd", 1, 200000); }
+TEST(PerftSuite, BothSuitesAtShallowDepthsWithoutPopcnt)
+{
+    PortableCounters portable;
+    check_suite("standard.epd", 0, 200000);
+    check_suite("chess960.epd", 1, 200000);
+}
 
 // The whole suites (about 113 million leaves): run by `make perft-deep`.
 TEST(PerftDeep, DISABLED_StandardSuite) { check_suite("standard.epd", 0, 0); }
 TEST(PerftDeep, DISABLED_Chess960Suite) { check_suite("chess960.epd", 1, 0); }
+TEST(PerftDeep, DISABLED_BothSuitesWithoutPopcnt)
+{
+    PortableCounters portable;
+    check_suite("standard.epd", 0, 0);
+    check_suite("chess960.epd", 1, 0);
+}
