@@ -19,12 +19,13 @@ template <int C, int D> static inline int slide_capture(const int *sq, Move *lis
     return n;
 }
 
-template <int C> static int captures(Position *p, Move *list)
+// EP: whether a pawn may take en passant (on ep); most lists have no such
+// square, and their pawns then skip the comparison.
+template <int C, bool EP> static int captures(Position *p, Move *list, int ep)
 {
     const int *sq = p->squares;
     const int K = C == 1 ? p->wking : p->bking;
     const int up = -10 * C;
-    const int ep = en_passant_square<C>(p);
     int n = 0;
 
     for (int i = 0; i < 8; i++) {
@@ -45,7 +46,7 @@ template <int C> static int captures(Position *p, Move *list)
                 for (int k = 0; k < 2; k++) {
                     const int t = s + up + (k == 0 ? C : -C);
                     if (is_enemy<C>(sq[t])) put(&list[n++], s, t, sq[t], 0);
-                    else if (t == ep) put(&list[n++], s, t, -C, 6);
+                    else if (EP && t == ep) put(&list[n++], s, t, -C, 6);
                 }
             }
             continue;
@@ -86,5 +87,10 @@ template <int C> static int captures(Position *p, Move *list)
 
 int makepseudocaptures(Position *p, Move *list)
 {
-    return p->color == 1 ? captures<1>(p, list) : captures<-1>(p, list);
+    if (p->color == 1) {
+        const int ep = en_passant_square<1>(p);
+        return ep < 0 ? captures<1, false>(p, list, ep) : captures<1, true>(p, list, ep);
+    }
+    const int ep = en_passant_square<-1>(p);
+    return ep < 0 ? captures<-1, false>(p, list, ep) : captures<-1, true>(p, list, ep);
 }
