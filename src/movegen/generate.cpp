@@ -283,45 +283,14 @@ static __attribute__((noinline)) int evasions(Position *p, const Sliders *sl, in
     return n;
 }
 
-template <int C> static int generate(Position *p, Move *list, int known_check)
+// The moves of the pieces other than the king when the king is not in check.
+// EP: whether a pawn may take en passant (on ep); most lists have no such
+// square, and their pawns then skip the comparison.
+template <int C, bool EP>
+static ALWAYS_INLINE int free_pieces(Position *p, int K, Move *list, int n, int pins, const int *pinned,
+                                     const int *step, int ep)
 {
-    int *sq = p->squares;
-    const int K = C == 1 ? p->wking : p->bking;
-    Sliders sliders;
-    int pinned[8], step[8], pins;
-    const int slider_check = scan_enemy<C>(p, K, &sliders, pinned, step, &pins);
-    const int incheck = known_check >= 0 ? known_check : slider_check || king_square_attacked<C>(p, &sliders, K, K);
-    int n = 0;
-
-    // the king's steps onto an empty or enemy square, and those attacked
-    unsigned steps = 0;
-    for (int i = 0; i < 8; i++)
-        if (empty_or_enemy<C>(sq[K + king_step[i]])) steps |= 1u << i;
-    const unsigned attacked = king_steps_attacked<C>(p, &sliders, K, steps);
-
-    // castling: the squares beside the king are steps 0 and 1, already answered
-    if (!incheck) {
-        int to[2], kind[2];
-        const int castlings = castling_moves<C>(
-            p, K,
-            [p, &sliders, K, attacked](int t) {
-                if (t == K + 1) return (attacked & 1) != 0;
-                if (t == K - 1) return (attacked & 2) != 0;
-                return king_square_attacked<C>(p, &sliders, K, t);
-            },
-            to, kind);
-        for (int i = 0; i < castlings; i++) list[n++] = make_move(K, to[i], 0, kind[i]);
-    }
-
-    // king moves
-    for (unsigned left = steps & ~attacked; left; left &= left - 1) {
-        const int t = K + king_step[__builtin_ctz(left)];
-        list[n++] = make_move(K, t, sq[t], 0);
-    }
-
-    // the other pieces, by slot
-    const int ep = en_passant_square<C>(p);
-    if (incheck) return evasions<C>(p, &sliders, K, list, n, pins, pinned, step, ep);
+    const int *sq = p->squares;
     for (unsigned used = slots_in_use<C>(p); used; used &= used - 1) {
         const int s = p->piece_list[slot_base<C>() + __builtin_ctz(used)];
         if (pins) {
@@ -346,7 +315,7 @@ template <int C> static int generate(Position *p, Move *list, int known_check)
                     const int x = s + up + (k == 0 ? C : -C);  // white: s - 9, then s - 11
                     if (is_enemy<C>(sq[x])) {
                         list[n++] = make_move(s, x, sq[x], 0);
-                    } else if (x == ep && !probe_pawn<C>(p, s, x)) {
+                    } else if (EP && x == ep && !probe_pawn<C>(p, s, x)) {
                         // en passant: tried on the board always, since removing
                         // the captured pawn can open a line a FEN may set up
                         list[n++] = make_move(s, x, -C, 6);
@@ -398,6 +367,49 @@ template <int C> static int generate(Position *p, Move *list, int known_check)
         }
     }
     return n;
+}
+
+template <int C> static int generate(Position *p, Move *list, int known_check)
+{
+    int *sq = p->squares;
+    const int K = C == 1 ? p->wking : p->bking;
+    Sliders sliders;
+    int pinned[8], step[8], pins;
+    const int slider_check = scan_enemy<C>(p, K, &sliders, pinned, step, &pins);
+    const int incheck = known_check >= 0 ? known_check : slider_check || king_square_attacked<C>(p, &sliders, K, K);
+    int n = 0;
+
+    // the king's steps onto an empty or enemy square, and those attacked
+    unsigned steps = 0;
+    for (int i = 0; i < 8; i++)
+        if (empty_or_enemy<C>(sq[K + king_step[i]])) steps |= 1u << i;
+    const unsigned attacked = king_steps_attacked<C>(p, &sliders, K, steps);
+
+    // castling: the squares beside the king are steps 0 and 1, already answered
+    if (!incheck) {
+        int to[2], kind[2];
+        const int castlings = castling_moves<C>(
+            p, K,
+            [p, &sliders, K, attacked](int t) {
+                if (t == K + 1) return (attacked & 1) != 0;
+                if (t == K - 1) return (attacked & 2) != 0;
+                return king_square_attacked<C>(p, &sliders, K, t);
+            },
+            to, kind);
+        for (int i = 0; i < castlings; i++) list[n++] = make_move(K, to[i], 0, kind[i]);
+    }
+
+    // king moves
+    for (unsigned left = steps & ~attacked; left; left &= left - 1) {
+        const int t = K + king_step[__builtin_ctz(left)];
+        list[n++] = make_move(K, t, sq[t], 0);
+    }
+
+    // the other pieces, by slot
+    const int ep = en_passant_square<C>(p);
+    if (incheck) return evasions<C>(p, &sliders, K, list, n, pins, pinned, step, ep);
+    return ep < 0 ? free_pieces<C, false>(p, K, list, n, pins, pinned, step, ep)
+                  : free_pieces<C, true>(p, K, list, n, pins, pinned, step, ep);
 }
 
 int makemovelist(Position *p, Move *list)
