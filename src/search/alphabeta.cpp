@@ -78,7 +78,7 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
     Move *list = list_test[ply];
     int n = makemovelist_known(p, list, known_check);
     if (n == 0) return imschach(p) ? ply - MATE : 0;
-    int top = n - 1, unsorted = 0;
+    int top = n - 1, unsorted = 0, taken = 0, below = 0;
     if (n > 1) {
         top = rate_moves_top(p, list, n, depth);
         unsorted = top >= 0;
@@ -89,11 +89,22 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
     }
 
     for (int i = n - 1; i >= 0; i--) {
-        if (unsorted && i < n - 1) {
-            shellsort(list, n);
-            unsorted = 0;
+        int at = i;
+        if (unsorted) {
+            // Most cut-offs come within the first two moves: the second is found
+            // by a scan of the unsorted list unless its rating is shared, and
+            // only then is the list sorted, from the order it was generated in.
+            at = i == n - 1 ? top : taken < 2 ? next_unshared(list, n, below) : -1;
+            if (at < 0) {
+                shellsort(list, n);
+                unsorted = 0;
+                at = i;
+            } else {
+                taken++;
+                below = list[at].value;
+            }
         }
-        Move m = list[i == n - 1 ? top : i];
+        Move m = list[at];
         int quiet = m.kind == 0 && m.captured == 0;
         domove(m, p);
         int check = (by_move ? gives_check(p, &m) : imschach(p)) ? 1 : 0;

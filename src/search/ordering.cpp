@@ -231,6 +231,23 @@ int top_unshared(const Move *list, int n)
     return shared ? -1 : top;
 }
 
+int next_unshared(const Move *list, int n, int below)
+{
+    int top = -1, v = -32769, shared = 0;
+    for (int i = 0; i < n; i++) {
+        const int w = list[i].value;
+        if (w >= below) continue;
+        if (w > v) {
+            v = w;
+            top = i;
+            shared = 0;
+        } else if (w == v) {
+            shared = 1;
+        }
+    }
+    return shared ? -1 : top;
+}
+
 void clear_killers()
 {
     for (int i = 0; i < MAX_PLY; i++) {

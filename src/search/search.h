@@ -97,6 +97,11 @@ void shellsort(Move *list, int n);
 // place in any sorted order), else -1. A node searches that move first and
 // sorts the list only when it does not cut off.
 int top_unshared(const Move *list, int n);
+// The same below a rating: the index of the highest rating under `below` when
+// no other move shares it, else -1 (also when no rating is under it). When
+// every move rated `below` or more has been taken this way, it is the move
+// shellsort would put next, so a node can go on without sorting.
+int next_unshared(const Move *list, int n, int below);
 // rate_moves, returning top_unshared of the rated list (n >= 1).
 int rate_moves_top(Position *p, Move *list, int n, int d);
 int rate_moves_qs_top(Position *p, Move *list, int n);  // rate_moves_qs, then the same

@@ -299,6 +299,71 @@ TEST(ShellsortTest, TopUnsharedIsWhatTheSortPutsLast)
     }
 }
 
+// Walking down from the top with next_unshared must name, move by move, the
+// ones the sort puts last, and stop (-1) at the first rating that is shared.
+TEST(ShellsortTest, NextUnsharedWalksTheSortedOrderFromTheEnd)
+{
+    struct Case {
+        std::vector<int> values;
+        std::vector<int> walk;  // indices named, in order, before the -1
+    };
+    const Case cases[] = {
+        {{7}, {0}},
+        {{1, 9, 3}, {1, 2, 0}},
+        {{-5, -2, -9}, {1, 0, 2}},
+        {{4, 4}, {}},
+        {{9, 1, 9, 3}, {}},
+        {{9, 3, 3, 8}, {0, 3}},                 // stops at the shared 3
+        {{2, 1, 2, 1, 2, 1, 8}, {6}},           // ties right below the top
+        {{5, -32768, 32767, 0}, {2, 0, 3, 1}},  // the ends of the 16-bit range
+        {{0, 6, 0, 6}, {}},
+    };
+    for (const Case &c : cases) {
+        const int n = (int)c.values.size();
+        Move list[16];
+        for (int i = 0; i < n; i++) {
+            list[i] = mv(i, 0);
+            list[i].value = (int16_t)c.values[i];
+        }
+        std::vector<int> walk;
+        int below = 32768;
+        for (int at; (at = next_unshared(list, n, below)) >= 0;) {
+            walk.push_back(at);
+            below = list[at].value;
+        }
+        EXPECT_EQ(walk, c.walk) << ::testing::PrintToString(c.values);
+        const std::vector<int> sorted = sorted_tags(c.values);
+        for (size_t k = 0; k < walk.size(); k++) EXPECT_EQ(sorted[n - 1 - k], walk[k]) << k;
+    }
+    // Longer lists with many ties: every step taken agrees with the sort.
+    for (int seed = 1; seed <= 200; seed++) {
+        const int n = 2 + seed % 60;
+        std::vector<int> values;
+        unsigned r = (unsigned)seed * 2654435761u;
+        for (int i = 0; i < n; i++) {
+            r = r * 1103515245u + 12345u;
+            values.push_back((int)(r >> 16) % (seed % 3 ? 400 : 40) - 100);
+        }
+        Move list[64];
+        for (int i = 0; i < n; i++) {
+            list[i] = mv(i, 0);
+            list[i].value = (int16_t)values[i];
+        }
+        const std::vector<int> sorted = sorted_tags(values);
+        int below = 32768, k = 0;
+        for (int at; (at = next_unshared(list, n, below)) >= 0; k++) {
+            ASSERT_EQ(sorted[n - 1 - k], at) << "seed " << seed << " step " << k;
+            below = list[at].value;
+        }
+        // it stopped at a shared rating, or after the last move
+        if (k < n) {
+            int same = 0;
+            for (int v : values) same += v == values[sorted[n - 1 - k]];
+            EXPECT_GT(same, 1) << "seed " << seed;
+        }
+    }
+}
+
 // Whole lists rated at once, with the moves of a piece together (as generated),
 // scattered (reversed, then every other one) or each twice (so that the top
 // is shared), with and without killers among them, must get the ratings each
