@@ -1,5 +1,5 @@
 // movegen/bitboard.cpp: the bitboard tables of the leaf counter.
-#include "movegen/bitboard.h"
+#include "movegen/rules.h"
 
 // Multipliers that map every relevant occupancy of a square to its own index
 // (or to one shared with an occupancy of the same attack set), found offline

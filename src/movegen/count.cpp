@@ -3,7 +3,6 @@
 // makemovelist without writing them: bitboards of the position give each
 // piece's legal targets at once; only Chess960 castling is tried on the
 // board, with the generator's own tests.
-#include "movegen/bitboard.h"
 #include "movegen/rules.h"
 #if defined(__x86_64__)
 #include <cpuid.h>

@@ -1,7 +1,7 @@
 // tests/movegen/bitboard_test.cpp: the leaf counter's bitboard tables against
 // walks on the mailbox, over every square and many occupancies.
 #include <gtest/gtest.h>
-#include "movegen/bitboard.h"
+#include "movegen/rules.h"
 #include "support/support.h"
 
 static uint64_t next_random(uint64_t *state)
