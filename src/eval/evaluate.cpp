@@ -69,6 +69,11 @@ static inline int shelter_material_b(const Position *p)
     return 9 * c[0] + 5 * c[1] + 3 * (c[2] + c[3]) + c[4];
 }
 
+// Bits 0..7 for the files a..h of the back rank: a, b, c, g and h.
+static const unsigned SHELTER_FILES = 0xC7;
+static inline bool shelter_square_w(int k) { return k >= A1 && k <= H1 && (SHELTER_FILES >> (k - A1) & 1); }
+static inline bool shelter_square_b(int k) { return k >= A8 && k <= H8 && (SHELTER_FILES >> (k - A8) & 1); }
+
 static inline int king_shelter_w(const Position *p)
 {
     const int *sq = p->squares;
@@ -149,9 +154,11 @@ __attribute__((noinline)) static int pawn_ending_score(const Position *p, int bo
 
 int evalnega(Position *p)
 {
+    // The shelter counts only with the king on a1, b1, c1, g1 or h1 (a8 .. h8
+    // for black): elsewhere the enemy material need not be summed.
     int bonus = 0;
-    if (shelter_material_b(p) >= 15) bonus += king_shelter_w(p);
-    if (shelter_material_w(p) >= 15) bonus -= king_shelter_b(p);
+    if (shelter_square_w(p->wking) && shelter_material_b(p) >= 15) bonus += king_shelter_w(p);
+    if (shelter_square_b(p->bking) && shelter_material_w(p) >= 15) bonus -= king_shelter_b(p);
 
     // pawn endings only: no knight, bishop, rook or queen on either side
     const int *c = p->piece_count;

@@ -66,6 +66,8 @@ TEST_F(EvalTest, KingShelter)
         {"1k6/1p6/p7/8/8/8/8/RQB1K3 b - - 0 1", -80, "b8 with b7 a6"},
         {"k7/p1p5/1p6/8/8/8/8/RQB1K3 b - - 0 1", -80, "a8 with c7 b6 a7"},
         {"2kr4/ppp5/8/8/8/8/8/RQB1K3 b - - 0 1", -20, "c8 with rook d8"},
+        {"6rk/6pp/8/8/8/8/8/RQB1K3 b - - 0 1", -80, "h8 with g7 h7, no rook bonus"},
+        {"5k2/5ppp/8/8/8/8/8/RQB1K3 b - - 0 1", 0, "f8: nothing"},
         {"5rk1/5ppp/8/8/8/8/8/RQ2K3 b - - 0 1", 0, "White has 14 units"},
         // Both at once.
         {"rqb2rk1/5ppp/8/8/8/8/5PPP/RQB2RK1 w - - 0 1", 0, "+110 and -110"},
