@@ -156,14 +156,10 @@ static inline int rate_list(Position *p, Move *list, int n, int d, const bool to
             }
         }
         m->value = v;
-        if (top) {
-            if (v > best_value) {
-                best_value = v;
-                best = i;
-                shared = 0;
-            } else if (v == best_value) {
-                shared = 1;
-            }
+        if (top && v >= best_value) {  // an equal rating marks the top shared until a higher one comes
+            shared = v == best_value;
+            best_value = v;
+            best = i;
         }
     }
     return shared ? -1 : best;
