@@ -334,6 +334,20 @@ static int order_faults(Position *p, int depth, long *nodes, std::string *first)
 
 // Every list of a depth-3 walk from the suite positions, in check or not,
 // with pins and en passant, equals the plain list move for move.
+// Under the sanitizers the plain generator is slow enough to make this the
+// longest test by minutes: there the walk stops a ply earlier.
+#if defined(__SANITIZE_ADDRESS__)
+static const int order_walk_depth = 2;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+static const int order_walk_depth = 2;
+#else
+static const int order_walk_depth = 3;
+#endif
+#else
+static const int order_walk_depth = 3;
+#endif
+
 TEST_F(GenFixture, ListsEqualThePlainOrderOverSuiteWalks)
 {
     long nodes = 0;
@@ -346,8 +360,8 @@ TEST_F(GenFixture, ListsEqualThePlainOrderOverSuiteWalks)
             UCI_Chess960 = chess960;
             load(&pos, entry.second.fen.c_str());
             std::string first;
-            ASSERT_EQ(order_faults(&pos, 3, &nodes, &first), 0) << first;
+            ASSERT_EQ(order_faults(&pos, order_walk_depth, &nodes, &first), 0) << first;
         }
     }
-    EXPECT_GT(nodes, 100000);
+    EXPECT_GT(nodes, order_walk_depth == 3 ? 100000 : 3000);
 }
