@@ -162,7 +162,12 @@ int evalnega(Position *p)
 
     // pawn endings only: no knight, bishop, rook or queen on either side
     const int *c = p->piece_count;
-    if ((c[0] | c[1] | c[2] | c[3] | c[7] | c[8] | c[9] | c[10]) == 0) return pawn_ending_score(p, bonus);
+    // the four counts of each side read as two 64-bit words
+    static_assert(sizeof(int) == 4, "four counts in 16 bytes");
+    uint64_t black[2], white[2];
+    memcpy(black, c, sizeof black);
+    memcpy(white, c + 7, sizeof white);
+    if ((black[0] | black[1] | white[0] | white[1]) == 0) return pawn_ending_score(p, bonus);
     return (bonus + p->material) * p->color;
 }
 

@@ -100,6 +100,13 @@ TEST_F(EvalTest, UnstoppablePawns)
         {"7k/8/8/PP6/8/8/8/K7 w - - 0 1", 1800, "two unstoppable pawns"},
         {"7k/8/8/P7/8/8/8/K6N w - - 0 1", 0, "a knight on the board: no term"},
         {"7k/8/8/P7/8/8/8/K6n w - - 0 1", 0, "a black knight too"},
+        // each of the other pieces ends the pawn ending as well
+        {"7k/8/8/P7/4B3/8/8/K7 w - - 0 1", 0, "a white bishop"},
+        {"7k/8/8/P7/4R3/8/8/K7 w - - 0 1", 0, "a white rook"},
+        {"7k/8/8/P7/4Q3/8/8/K7 w - - 0 1", 0, "a white queen"},
+        {"7k/8/8/P7/4b3/8/8/K7 w - - 0 1", 0, "a black bishop"},
+        {"7k/8/8/P7/4r3/8/8/K7 w - - 0 1", 0, "a black rook"},
+        {"7k/8/8/P7/4q3/8/8/K7 w - - 0 1", 0, "a black queen"},
         {"7k/7p/8/P7/8/8/8/K7 w - - 0 1", 0, "both sides have pawns"},
         {"k7/p7/8/8/8/8/8/7K b - - 0 1", -900, "black a7, king h1, Black to move: 5 < 7"},
         {"k7/p7/8/8/8/8/8/6K1 w - - 0 1", 0, "king g1, White to move: 6 is not below 6"},
