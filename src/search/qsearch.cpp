@@ -2,6 +2,19 @@
 #include "eval/eval.h"
 #include "search/search.h"
 
+// After a move that emptied `from` (neither a king move nor en passant) by a
+// side that was not in check, only the line from its king through `from` can
+// have opened: the first piece beyond decides whether the king is now attacked.
+static inline int opened_line(const Position *p, int k, int from, int white_moved)
+{
+    const int *sq = p->squares;
+    const int d = ray_step[k * 99 + from];
+    int s = k + d;
+    while (sq[s] == 0) s += d;
+    const int c = white_moved ? -sq[s] : sq[s];  // the enemy's pieces positive
+    return c == 5 || c == (line_kind[k * 99 + from] == LINE_DIAGONAL ? 3 : 4);
+}
+
 // Captures only (all legal moves when in check), with a stand-pat value. The
 // captures are pseudo-legal and tested after make, and only when the moved piece
 // stood on a line with its own king. A leaf of the full-width search has had
@@ -52,7 +65,9 @@ static inline int qsearch_body(Position *p, int alpha, int beta, int qd, int kno
             // the mover is the side not to move now
             int white_moved = p->color == -1;
             int k = white_moved ? p->wking : p->bking;
-            if (direction[m.from * 99 + k] && (white_moved ? attack_w(p, k) : attack_b(p, k))) {
+            if (direction[m.from * 99 + k] &&
+                (m.to == k || m.kind == 6 ? (white_moved ? attack_w(p, k) : attack_b(p, k))
+                                          : opened_line(p, k, m.from, white_moved))) {
                 undomove(p);
                 continue;
             }
