@@ -197,6 +197,33 @@ TEST_F(Search, QuiescenceSkipsCapturesThatExposeTheKing)
     EXPECT_EQ(inc_totalmoves, before);
 }
 
+TEST_F(Search, QuiescenceCountsOnlyTheLegalCaptures)
+{
+    // One ply of captures (the replies only stand pat), so the moves counted are
+    // the captures found legal. White is not in check in any of these.
+    struct Case {
+        const char *fen;
+        uint64_t legal;
+    } cases[] = {
+        {"4k3/8/8/b7/2p5/5p2/3N4/4K3 w - - 0 1", 0},   // knight pinned on a diagonal by a bishop
+        {"4k3/8/8/q7/2p5/5p2/3N4/4K3 w - - 0 1", 0},   // ... by a queen
+        {"4k3/8/8/r7/2p5/5p2/3N4/4K3 w - - 0 1", 2},   // a rook on that diagonal pins nothing
+        {"4k3/8/8/b7/1Bp5/5p2/3N4/4K3 w - - 0 1", 3},  // the knight still shields the king
+        {"4k3/4r3/8/8/8/2p1R3/8/4K3 w - - 0 1", 1},    // a pinned rook may take its pinner only
+        {"4k3/8/8/q7/5p2/8/3B4/4K3 w - - 0 1", 1},     // a pinned bishop likewise
+        {"3rk3/8/8/8/8/8/3n4/4K3 w - - 0 1", 0},       // the king may not take a defended knight
+        {"4k3/8/8/8/8/8/3n4/4K3 w - - 0 1", 1},        // ... but an undefended one
+        {"4k3/8/8/8/8/8/3n3r/4K3 w - - 0 1", 0},       // ... nor one the rook guards along the rank
+    };
+    for (const Case &c : cases) {
+        prepare(c.fen);
+        ASSERT_EQ(imschach(&pos), 0) << c.fen;
+        const uint64_t before = inc_totalmoves;
+        qsearch(&pos, -INF, INF, 1);
+        EXPECT_EQ(inc_totalmoves - before, c.legal) << c.fen;
+    }
+}
+
 TEST_F(Search, FullWidthStopsPastPlySixtyThree)
 {
     prepare("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
