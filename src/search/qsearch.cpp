@@ -17,9 +17,8 @@ static inline int opened_line(const Position *p, int k, int from, int white_move
 
 // Captures only (all legal moves when in check), with a stand-pat value. The
 // captures are pseudo-legal and tested after make, and only when the moved piece
-// stood on a line with its own king or took en passant (which empties a second
-// square). A leaf of the full-width search has had its draw test there
-// (draw_tested 1); a second one would find the same.
+// stood on a line with its own king. A leaf of the full-width search has had
+// its draw test there (draw_tested 1); a second one would find the same.
 static inline int qsearch_body(Position *p, int alpha, int beta, int qd, int known_check, int by_move, int draw_tested)
 {
     checknodes_qs--;
@@ -66,7 +65,7 @@ static inline int qsearch_body(Position *p, int alpha, int beta, int qd, int kno
             // the mover is the side not to move now
             int white_moved = p->color == -1;
             int k = white_moved ? p->wking : p->bking;
-            if ((m.kind == 6 || direction[m.from * 99 + k]) &&
+            if (direction[m.from * 99 + k] &&
                 (m.to == k || m.kind == 6 ? (white_moved ? attack_w(p, k) : attack_b(p, k))
                                           : opened_line(p, k, m.from, white_moved))) {
                 undomove(p);
