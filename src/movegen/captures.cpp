@@ -11,12 +11,19 @@ static inline void put(Move *m, int from, int to, int captured, int kind)
     m->kind = (int16_t)kind;
 }
 
+// The ray's first piece is tested where it is found, each exit with its own
+// constant offset, so that no step count is kept along the way.
+template <int C, int K, int D> static ALWAYS_INLINE int slide_from(const int *sq, Move *list, int n, int s)
+{
+    const int c = sq[s + K * D];
+    if (K < 8 && c == 0) return slide_from < C, K < 8 ? K + 1 : 8, D > (sq, list, n, s);
+    if (is_enemy<C>(c)) put(&list[n++], s, s + K * D, c, 0);
+    return n;
+}
+
 template <int C, int D> static inline int slide_capture(const int *sq, Move *list, int n, int s)
 {
-    int c;
-    const int t = s + (first_along<D>(sq, s, &c) + 1) * D;
-    if (is_enemy<C>(c)) put(&list[n++], s, t, c, 0);
-    return n;
+    return slide_from<C, 1, D>(sq, list, n, s);
 }
 
 // EP: whether a pawn may take en passant (on ep); most lists have no such
