@@ -50,6 +50,9 @@ template <int C, bool EP> static int captures(Position *p, Move *list, int ep)
                 if (is_enemy<C>(sq[s + up + C])) put(&list[n++], s, s + up + C, sq[s + up + C], kind);
                 if (is_enemy<C>(sq[s + up - C])) put(&list[n++], s, s + up - C, sq[s + up - C], kind);
             } else {
+                // White's targets hold an enemy only when negative, as their OR then
+                // is: most pawns have none and are done with one test.
+                if (C == 1 && !EP && (sq[s - 9] | sq[s - 11]) >= 0) continue;
                 for (int k = 0; k < 2; k++) {
                     const int t = s + up + (k == 0 ? C : -C);
                     if (is_enemy<C>(sq[t])) put(&list[n++], s, t, sq[t], 0);
