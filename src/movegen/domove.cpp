@@ -20,6 +20,16 @@ static inline int pack_flags(const Position *p)
     return p->moved_K | p->moved_k << 1 | p->moved_RL << 2 | p->moved_RR << 3 | p->moved_rL << 4 | p->moved_rR << 5;
 }
 
+static inline void unpack_flags(Position *p, int f)
+{
+    p->moved_K = f & 1;
+    p->moved_k = f >> 1 & 1;
+    p->moved_RL = f >> 2 & 1;
+    p->moved_RR = f >> 3 & 1;
+    p->moved_rL = f >> 4 & 1;
+    p->moved_rR = f >> 5 & 1;
+}
+
 // Whether a or b is one of the castling rooks' start squares: one look in
 // marks that are remade whenever rooks[] differs from what they were made for.
 static inline int on_rook_start(int a, int b)
@@ -292,15 +302,7 @@ __attribute__((noinline)) static void undomove_special(Position *p)
     p->fifty = e->fifty;
     p->material = e->material;
     p->ep_field = e->ep_field;
-    if (e->old_flags & FLAGS_SAVED) {
-        const int f = e->old_flags;
-        p->moved_K = f & 1;
-        p->moved_k = f >> 1 & 1;
-        p->moved_RL = f >> 2 & 1;
-        p->moved_RR = f >> 3 & 1;
-        p->moved_rL = f >> 4 & 1;
-        p->moved_rR = f >> 5 & 1;
-    }
+    if (e->old_flags & FLAGS_SAVED) unpack_flags(p, e->old_flags);
     const int from = e->from, to = e->to, code = e->undo_code;
     const int Q = sq[to];
     if (Q == 6) p->wking = from;
@@ -380,14 +382,6 @@ void undomove(Position *p)
     if (P == 6) p->wking = from;
     else if (P == -6) p->bking = from;
     p->piece_count[T + 5]++;
-    if (e->old_flags & FLAGS_SAVED) {
-        const int f = e->old_flags;
-        p->moved_K = f & 1;
-        p->moved_k = f >> 1 & 1;
-        p->moved_RL = f >> 2 & 1;
-        p->moved_RR = f >> 3 & 1;
-        p->moved_rL = f >> 4 & 1;
-        p->moved_rR = f >> 5 & 1;
-    }
+    if (e->old_flags & FLAGS_SAVED) unpack_flags(p, e->old_flags);
     assert(position_ok(p));
 }
