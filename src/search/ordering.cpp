@@ -177,19 +177,8 @@ void rate_moves_qs(Position *p, Move *list, int n, int ply_now)
 
 int rate_moves_qs_top(Position *p, Move *list, int n)
 {
-    int best = 0, best_value = -32769, shared = 0;
-    for (int i = 0; i < n; i++) {
-        const int16_t v = base_rating(p, &list[i]);
-        list[i].value = v;
-        if (v > best_value) {
-            best_value = v;
-            best = i;
-            shared = 0;
-        } else if (v == best_value) {
-            shared = 1;
-        }
-    }
-    return shared ? -1 : best;
+    for (int i = 0; i < n; i++) list[i].value = base_rating(p, &list[i]);
+    return top_unshared(list, n);
 }
 
 // Shell's sort with halving gaps; equal values are never swapped, and the
