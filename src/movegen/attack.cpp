@@ -161,84 +161,118 @@ void init_d_table()
     }
 }
 
-// By piece code + 6 and the difference of the target's and the square's
-// places on a 16-column grid (+ 119; on that grid no difference wraps around
-// the board's edge): REACH_LEAP when a pawn, knight or king of that code
-// attacks the target from the square, REACH_LINE when a slider of that code
-// shares one of its lines with it, so that only the squares between decide.
-enum { REACH_LEAP = 1, REACH_LINE = 2 };
-struct Reach {
-    unsigned char by_code[13][240];
-    unsigned char grid[120];  // mailbox square -> 16 * row + column
+// Which pieces standing on s attack the king on k, by k * 99 + s: a bit for
+// each leaper (a white pawn, a black pawn, a knight, a king) and one for each
+// kind of line, on which only the squares between decide. By piece code + 6:
+// the bits of that piece.
+enum {
+    HITS_WHITE_PAWN = 1,
+    HITS_BLACK_PAWN = 2,
+    HITS_KNIGHT = 4,
+    HITS_KING = 8,
+    HITS_DIAGONAL = 16,
+    HITS_STRAIGHT = 32,
+    HITS_LEAP = 15
 };
-static constexpr Reach make_reach()
+struct Hits {
+    unsigned char by_squares[99 * 99];
+    unsigned char of_code[13];
+};
+static constexpr Hits make_hits()
 {
-    Reach r{};
-    for (int s = 0; s < 120; s++) r.grid[s] = (unsigned char)(s / 10 * 16 + s % 10);
+    Hits h{};
     const int knight[8] = {19, -19, 8, -8, 12, -12, 21, -21};
     const int king[8] = {1, -1, 10, -10, 9, -9, 11, -11};
-    for (int dr = -7; dr <= 7; dr++)
-        for (int dc = -7; dc <= 7; dc++) {
-            if (dr == 0 && dc == 0) continue;
-            const int mailbox = dr * 10 + dc, at = dr * 16 + dc + 119;
+    for (int k = 21; k <= 98; k++)
+        for (int s = 21; s <= 98; s++) {
+            const int kr = k / 10, kc = k % 10, sr = s / 10, sc = s % 10;
+            if (kc < 1 || kc > 8 || sc < 1 || sc > 8 || k == s) continue;
+            const int dr = kr - sr, dc = kc - sc, diff = k - s;
+            unsigned char bits = 0;
+            if (dr == -1 && (dc == 1 || dc == -1)) bits |= HITS_WHITE_PAWN;  // a white pawn takes upward
+            if (dr == 1 && (dc == 1 || dc == -1)) bits |= HITS_BLACK_PAWN;
             const bool near = dr >= -2 && dr <= 2 && dc >= -2 && dc <= 2;
             for (int i = 0; i < 8; i++) {
-                if (near && mailbox == knight[i]) r.by_code[2 + 6][at] = r.by_code[-2 + 6][at] = REACH_LEAP;
-                if (near && mailbox == king[i]) r.by_code[6 + 6][at] = r.by_code[-6 + 6][at] = REACH_LEAP;
+                if (near && diff == knight[i]) bits |= HITS_KNIGHT;
+                if (near && diff == king[i]) bits |= HITS_KING;
             }
-            if (dr == -1 && (dc == 1 || dc == -1)) r.by_code[1 + 6][at] = REACH_LEAP;  // a white pawn takes upward
-            if (dr == 1 && (dc == 1 || dc == -1)) r.by_code[-1 + 6][at] = REACH_LEAP;
-            const bool straight = dr == 0 || dc == 0, diagonal = dr == dc || dr == -dc;
-            if (straight) r.by_code[4 + 6][at] = r.by_code[-4 + 6][at] = REACH_LINE;
-            if (diagonal) r.by_code[3 + 6][at] = r.by_code[-3 + 6][at] = REACH_LINE;
-            if (straight || diagonal) r.by_code[5 + 6][at] = r.by_code[-5 + 6][at] = REACH_LINE;
+            if (dr == dc || dr == -dc) bits |= HITS_DIAGONAL;
+            if (dr == 0 || dc == 0) bits |= HITS_STRAIGHT;
+            h.by_squares[k * 99 + s] = bits;
         }
-    return r;
+    h.of_code[1 + 6] = HITS_WHITE_PAWN;
+    h.of_code[-1 + 6] = HITS_BLACK_PAWN;
+    h.of_code[2 + 6] = h.of_code[-2 + 6] = HITS_KNIGHT;
+    h.of_code[3 + 6] = h.of_code[-3 + 6] = HITS_DIAGONAL;
+    h.of_code[4 + 6] = h.of_code[-4 + 6] = HITS_STRAIGHT;
+    h.of_code[5 + 6] = h.of_code[-5 + 6] = HITS_DIAGONAL | HITS_STRAIGHT;
+    h.of_code[6 + 6] = h.of_code[-6 + 6] = HITS_KING;
+    return h;
 }
-static constexpr Reach reach = make_reach();
+static constexpr Hits hits = make_hits();
+
+// By a unit step + 11: the slider other than the queen that moves along it.
+struct SliderAlong {
+    signed char code[23];
+};
+static constexpr SliderAlong make_slider_along()
+{
+    SliderAlong a{};
+    const int straight[4] = {1, -1, 10, -10}, diagonal[4] = {9, -9, 11, -11};
+    for (int i = 0; i < 4; i++) {
+        a.code[straight[i] + 11] = ROOK;
+        a.code[diagonal[i] + 11] = BISHOP;
+    }
+    return a;
+}
+static constexpr SliderAlong slider_along = make_slider_along();
 
 // Is k attacked along the line from k through the square v, by a slider of the
 // side `color` that is the first piece on that line?
 static inline int line_attack(const int *sq, int color, int v, int k)
 {
-    if (direction[k * 99 + v] == 0) return 0;
     const int d = ray_step[k * 99 + v];
+    if (d == 0) return 0;
     int x = k + d;
     while (sq[x] == 0) x += d;
     const int c = sq[x] * color;
-    if (c == 5) return 1;
-    return d == 9 || d == -9 || d == 11 || d == -11 ? c == 3 : c == 4;
+    return c == 5 || c == slider_along.code[d + 11];
 }
 
-// The rest of gives_check, for a move whose piece shares a line with the king
-// k (direct), that left a line to k (from), or en passant: the squares
-// between decide. Out of line, so that the common answer, no line at all,
-// costs no register saves.
-static __attribute__((noinline)) int check_along_lines(const int *sq, int mover, const Move *m, int k, int direct)
+// The rest of gives_check, for a move whose slider shares a line with the king
+// k (direct), that left the line from k with unit step `opened`, or of a kind
+// other than ordinary: the squares between decide. Out of line, so that the
+// common answer, no line at all, costs no register saves.
+static __attribute__((noinline)) int check_along_lines(Position *p, const Move *m, int k, int direct, int opened)
 {
+    if (m->kind >= 2 && m->kind <= 5) return imschach(p);  // castling: rare, test the whole board
+    const int *sq = p->squares;
+    const int mover = -p->color, to = m->to;
     if (direct) {
-        const int s = m->to, d = ray_step[s * 99 + k];
-        int x = s + d;
+        const int d = ray_step[to * 99 + k];
+        int x = to + d;
         while (sq[x] == 0) x += d;
         if (x == k) return 1;
     }
-    if (line_attack(sq, mover, m->from, k)) return 1;
-    if (m->kind == 6) return line_attack(sq, mover, mover == 1 ? m->to + 10 : m->to - 10, k);
+    // a move along the line it left still stands between the king and what lies behind
+    if (opened != 0 && ray_step[k * 99 + to] != opened) {
+        int x = k + opened;
+        while (sq[x] == 0) x += opened;
+        const int c = sq[x] * mover;
+        if (c == 5 || c == slider_along.code[opened + 11]) return 1;
+    }
+    if (m->kind == 6) return line_attack(sq, mover, mover == 1 ? to + 10 : to - 10, k);
     return 0;
 }
 
 int gives_check(Position *p, const Move *m)
 {
-    const int kind = m->kind;
-    if (kind >= 2 && kind <= 5) return imschach(p);  // castling: rare, test the whole board
-    const int *sq = p->squares;
-    const int mover = -p->color;
-    const int k = mover == 1 ? p->bking : p->wking;
-    const int gk = reach.grid[k] + 119;
-    const int r = reach.by_code[sq[m->to] + 6][gk - reach.grid[m->to]];
-    if (r == REACH_LEAP) return 1;
-    // the queen's row answers whether the square left shares a line with the king
-    const int opened = reach.by_code[QUEEN + 6][gk - reach.grid[m->from]];
-    if (r == 0 && opened == 0 && kind != 6) return 0;
-    return check_along_lines(sq, mover, m, k, r);
+    const int k = p->color == -1 ? p->bking : p->wking, k99 = k * 99;
+    const int to = m->to;
+    // castling never puts its king next to the other, so that a leap is a real check
+    const int direct = hits.by_squares[k99 + to] & hits.of_code[p->squares[to] + 6];
+    if (direct & HITS_LEAP) return 1;
+    const int opened = ray_step[k99 + m->from];
+    if ((direct | opened) == 0 && m->kind == 0) return 0;
+    return check_along_lines(p, m, k, direct, opened);
 }

@@ -46,7 +46,8 @@ static void walk_suite(const char *file, int chess960)
 TEST(GivesCheck, AgreesWithImschachOnStandardSuite) { walk_suite("standard.epd", 0); }
 TEST(GivesCheck, AgreesWithImschachOnChess960Suite) { walk_suite("chess960.epd", 1); }
 
-// Discovered checks through the emptied squares: a bishop uncovering a rook,
+// Discovered checks through the emptied squares: a bishop uncovering a rook
+// (and a pawn that does not, moving along the line), a knight uncovering a bishop,
 // en passant opening the rank and the diagonal, a king stepping off a line,
 // a promotion checking with the new piece, and castling.
 TEST(GivesCheck, DiscoveredAndSpecialMoves)
@@ -60,6 +61,10 @@ TEST(GivesCheck, DiscoveredAndSpecialMoves)
     const Case cases[] = {
         {"4k3/8/8/8/4B3/8/8/K3R3 w - - 0 1", "e4d5", 1},    // bishop off the e-file
         {"4k3/8/8/8/4B3/8/8/K3R3 w - - 0 1", "e1e2", 0},    // rook behind its own bishop
+        {"4k3/8/8/8/4P3/8/8/K3R3 w - - 0 1", "e4e5", 0},    // a pawn moving along the line still blocks it
+        {"k3r3/8/8/4b3/8/8/8/4K3 b - - 0 1", "e5d4", 1},    // the same upward, for black
+        {"k6b/8/8/8/3n4/8/8/K7 b - - 0 1", "d4f5", 1},      // a knight off the long diagonal
+        {"k6b/8/8/8/8/2n5/8/K7 b - - 0 1", "c3b1", 1},      // ... nearer the king
         {"8/8/8/k1pP3R/8/8/8/4K3 w - c6 0 1", "d5c6", 1},   // en passant opens the fifth rank
         {"8/4k3/8/1Pp5/8/B7/8/4K3 w - c6 0 1", "b5c6", 1},  // ... or the diagonal through the taken pawn
         {"8/4k3/8/1Pp5/8/B7/8/4K3 w - c6 0 1", "b5b6", 0},
