@@ -112,6 +112,7 @@ __attribute__((noinline)) static void domove_special(Move m, Position *p)
     ply++;
     StackEntry *e = &movestack[n];
     if (n == 1) movestack[0].hash_key = p->hash_key;
+    key_filter_push(n);
     p->color = -p->color;
     e->material = p->material;
     e->fifty = p->fifty;
@@ -268,6 +269,7 @@ void domove(Move m, Position *p)
     assert(n < STACK_SIZE);
     StackEntry *e = &movestack[n];
     if (n == 1) movestack[0].hash_key = old_key;
+    key_filter_push(n);
     e->hash_key = h;
     e->from = (int16_t)a;
     e->to = (int16_t)b;
@@ -296,7 +298,9 @@ __attribute__((noinline)) static void undomove_special(Position *p)
     p->halfmove_nr--;
     p->stack_ply = n - 1;
     ply--;
-    p->hash_key = movestack[n - 1].hash_key;
+    const uint64_t below = movestack[n - 1].hash_key;
+    p->hash_key = below;
+    key_filter_count(below)--;
     p->color = -p->color;
     p->piece_count[e->captured + 5]++;
     p->fifty = e->fifty;
@@ -362,7 +366,9 @@ void undomove(Position *p)
         return;
     }
     // an ordinary move: a code of 0, or -1..-6 for the castling flags it took
-    p->hash_key = movestack[n - 1].hash_key;
+    const uint64_t below = movestack[n - 1].hash_key;
+    p->hash_key = below;
+    key_filter_count(below)--;
     p->fifty = e->fifty;
     p->material = e->material;
     p->ep_field = e->ep_field;

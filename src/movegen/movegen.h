@@ -49,6 +49,27 @@ extern MoveList list2;                    // move text checks (scan_input)
 extern MoveList list22;                   // console analysis
 void reset_moves_globals();               // all of them emptied
 
+// The keys of undo entries 0..stack_ply - 1, counted by their low bits and
+// kept by every push and pop of the stack, so that the repetition test learns
+// from one look that no entry below the top holds a key (most nodes); a count
+// above 0 may be another key with the same low bits. Counts reach at most
+// STACK_SIZE.
+enum { KEY_FILTER_SIZE = 1024 };
+extern uint16_t key_filter[KEY_FILTER_SIZE];
+static inline uint16_t &key_filter_count(uint64_t key) { return key_filter[key & (KEY_FILTER_SIZE - 1)]; }
+// Counts entries 0..top - 1 from scratch: after the stack was set some other way.
+void key_filter_rebuild(int top);
+// The stack has just grown to n entries above entry 0, with entry n - 1
+// written: it joins the count. At n == 1 nothing below the loaded position
+// counts, whatever the counts held before.
+static inline void key_filter_push(int n)
+{
+    if (n == 1) key_filter_rebuild(1);
+    else key_filter_count(movestack[n - 1].hash_key)++;
+}
+// The stack is about to shrink from n to n - 1: entry n - 1 leaves the count.
+static inline void key_filter_pop(int n) { key_filter_count(movestack[n - 1].hash_key)--; }
+
 // ---- attack.cpp ------------------------------------------------------------------
 extern const int mv_s[8];                 // knight steps
 extern const int mv_k[8];                 // king steps

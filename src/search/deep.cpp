@@ -147,11 +147,13 @@ static inline void make_null(Position *p, NullUndo *u)
     p->hash_key = h;
     const int n = ++p->stack_ply;
     movestack[n].hash_key = h;
+    key_filter_push(n);
     ply++;
 }
 
 static inline void unmake_null(Position *p, const NullUndo *u)
 {
+    key_filter_pop(p->stack_ply);
     p->stack_ply--;
     ply--;
     p->color = -p->color;

@@ -15,6 +15,7 @@ int search_reset(Position *p, Move *root_moves, int check_countdown, int what)
     checknodes = check_countdown;
     if (what & RESET_RECORDS) update_output = 16384;
     state(p);
+    key_filter_rebuild(p->stack_ply);  // the repetition filter from the stack as it stands
     inc_totalmoves = 0;
     if (what & RESET_RECORDS) inc_qnodes = 0;
     int n = makemovelist(p, root_moves);

@@ -2,6 +2,7 @@
 // ordering, the principal variation, the draw test, quiescence, alpha-beta and
 // the root search.
 #pragma once
+#include <assert.h>
 #include <stdint.h>
 #include "movegen/movegen.h"
 
@@ -115,10 +116,10 @@ void pv_record(int r, Move m);  // m and the child's line become row r
 
 // ---- draw.cpp -------------------------------------------------------------------------------
 int check_draw(Position *p);  // fifty-move rule or repetition
-// check_draw's test, inline for the nodes of the searches. Only positions an
-// even number of plies back have the same side to move; two plies back cannot
-// repeat, and nothing before the loaded position is known.
-static inline int draw_at_node(const Position *p)
+// The plain test, check_draw's. Only positions an even number of plies back
+// have the same side to move; two plies back cannot repeat, and nothing before
+// the loaded position is known.
+static inline int draw_by_scan(const Position *p)
 {
     if (p->fifty > 100) return 1;
     const int n = p->fifty + ply;
@@ -128,6 +129,18 @@ static inline int draw_at_node(const Position *p)
     for (int j = top - 4; j >= top - last; j -= 2)
         if (movestack[j].hash_key == key) return 1;
     return 0;
+}
+// The same answer, inline for the nodes of the searches: the entries the scan
+// compares lie below the top, so a key the filter has not counted is no
+// repetition, and the scan runs only for the few keys it has.
+static inline int draw_at_node(const Position *p)
+{
+    if (p->fifty > 100) return 1;
+    if (key_filter_count(p->hash_key) == 0) {
+        assert(draw_by_scan(p) == 0);
+        return 0;
+    }
+    return draw_by_scan(p);
 }
 
 // ---- qsearch.cpp / alphabeta.cpp / root.cpp ------------------------------------------------

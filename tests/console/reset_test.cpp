@@ -31,6 +31,7 @@ TEST(EngineReset, EveryOwnerRestoresItsGlobals)
          },
          [] { return ply == 0 && null_moves == 0; }},
         {"undo stack", [] { movestack[3].hash_key = 5; }, [] { return movestack[3].hash_key == 0; }},
+        {"repetition filter", [] { key_filter[3] = 5; }, [] { return key_filter[3] == 0; }},
         {"search control",
          [] {
              calctime = 1;
