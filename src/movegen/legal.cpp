@@ -1,6 +1,6 @@
 // movegen/legal.cpp: the legality probes (try a move on the board for a moment,
-// ask the attack test about the mover's king, put everything back) and the
-// Chess960 castling tests.
+// ask the attack test about the mover's king, put everything back), the legal
+// captures of a side not in check and the Chess960 castling tests.
 #include "movegen/movegen.h"
 
 int t_mv_p_w(Position *p, int a, int b)
@@ -89,6 +89,32 @@ int t_mv_k_b(Position *p, int a, int b)
     sq[a] = from;
     sq[b] = target;
     return r;
+}
+
+// Whether the piece on `from`, which shares a line with its king K, may take
+// on `to`: when it is the first piece from K and an enemy slider of that line
+// stands next beyond it, it is pinned and may take only that slider.
+static inline int pinned_away(const int *sq, int K, int from, int to, int white)
+{
+    const int d = ray_step[K * 99 + from];
+    int x = K + d;
+    while (sq[x] == 0) x += d;
+    if (x != from) return 0;
+    x += d;
+    while (sq[x] == 0) x += d;
+    if (x == to) return 0;
+    const int c = white ? -sq[x] : sq[x];  // the enemy's pieces positive
+    return c == 5 || c == (line_kind[K * 99 + from] == LINE_DIAGONAL ? 3 : 4);
+}
+
+int capture_is_legal(Position *p, const Move *m)
+{
+    const int white = p->color == 1;
+    const int K = white ? p->wking : p->bking;
+    // the taken pawn leaves its square too: tried on the board
+    if (m->kind == KIND_EN_PASSANT) return !(white ? t_mv_B_w(p, m->from, m->to) : t_mv_B_b(p, m->from, m->to));
+    if (m->from == K) return !(white ? t_mv_k_w(p, K, m->to) : t_mv_k_b(p, K, m->to));
+    return !direction[m->from * 99 + K] || !pinned_away(p->squares, K, m->from, m->to, white);
 }
 
 // Chess960 castling of king K to g and rook R to r, all on one back rank: every

@@ -101,6 +101,9 @@ int t_mv_B_w(Position *p, int a, int b);  // pawn move of white, en passant incl
 int t_mv_B_b(Position *p, int a, int b);
 int t_mv_k_w(Position *p, int a, int b);  // king move of white
 int t_mv_k_b(Position *p, int a, int b);
+// Whether a capture or en-passant capture from makepseudocaptures keeps the
+// mover's king safe, for a side not in check: 1 = legal.
+int capture_is_legal(Position *p, const Move *m);
 // Chess960 castling tests: 1 = allowed
 int t_mv_RW_s(Position *p);
 int t_mv_RW_l(Position *p);

@@ -24,6 +24,34 @@ static inline int leaf_node(Position *p, int alpha, int beta, int known_check, i
     return qsearch_node(p, alpha, beta, MAX_PLY, known_check, by_move);
 }
 
+// One move of a full-width node: made, searched with the window, taken back.
+static inline int search_move(Position *p, const Move &m, int alpha, int beta, int depth, int by_move)
+{
+    int quiet = m.kind == 0 && m.captured == 0;
+    domove(m, p);
+    int check = (by_move ? gives_check(p, &m) : imschach(p)) ? 1 : 0;
+    if (check) quiet = 0;
+    inc_totalmoves++;
+    const int d = depth - 1 + check;
+    int v = d < 1 ? -leaf_node(p, -beta, -alpha, check, by_move)
+                  : -alphabeta_node(p, -beta, -alpha, d, quiet, check, by_move);
+    undomove(p);
+    return v;
+}
+
+// A move that cut off becomes a killer at this depth, a mate killer when it mates.
+static inline void note_cut(const Move &m, int v, int depth)
+{
+    if (m.captured == 0) {
+        killer2[depth] = killer[depth];
+        killer[depth] = m;
+    }
+    if (v > MATE_BOUND) {
+        mate_killer2[depth] = mate_killer1[depth];
+        mate_killer1[depth] = m;
+    }
+}
+
 // Fail-hard negamax with a verified null move, check and mate-threat extensions
 // and killer ordering; its leaves go to the quiescence search.
 int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, int known_check, int by_move)
@@ -76,19 +104,53 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
     }
 
     Move *list = list_test[ply];
-    int n = makemovelist_known(p, list, known_check);
-    if (n == 0) return imschach(p) ? ply - MATE : 0;
-    int top = n - 1, unsorted = 0, taken = 0, below = 0;
-    if (n > 1) {
-        top = rate_moves_top(p, list, n, depth);
-        unsorted = top >= 0;
-        if (!unsorted) {
-            shellsort(list, n);
-            top = n - 1;
+    const int in_check = known_check >= 0 ? known_check : imschach(p);
+    // The killers as they stand before the first move: its subtree rewrites
+    // them, and every move of this node is rated as it stood before it.
+    KillerSquares killers;
+    int n, top = 0, unsorted = 0, taken = 0, below = 0, first, early = -1;
+    // Most nodes end with a capture that outrates every quiet move: it is
+    // found among the captures and searched before the rest is generated.
+    if (!in_check) {
+        killer_squares(depth, &killers);
+        early = capture_first(p, list, &killers);
+    }
+    if (early >= 0) {
+        const Move m = list[early];
+        const int v = search_move(p, m, alpha, beta, depth, by_move);
+        if (v >= beta) {
+            note_cut(m, v, depth);
+            beta_one++;
+            return beta;
         }
+        if (v > alpha) {
+            ALPHA_VAL = v;
+            pv_record(ply, m);
+            alpha = v;
+        }
+        // the rest as the full list would have gone on after it
+        n = makemovelist_known(p, list, 0);
+        if (n > 1) rate_moves_by(p, list, n, &killers);
+        unsorted = 1;
+        taken = 1;
+        below = m.value;
+        first = n - 2;
+    } else {
+        n = makemovelist_known(p, list, in_check);
+        if (n == 0) return in_check ? ply - MATE : 0;
+        top = n - 1;
+        if (n > 1) {
+            top = rate_moves_top(p, list, n, depth);
+            unsorted = top >= 0;
+            if (!unsorted) {
+                shellsort(list, n);
+                top = n - 1;
+            }
+        }
+        first = n - 1;
     }
 
-    for (int i = n - 1; i >= 0; i--) {
+    for (int i = first; i >= 0; i--) {
         int at = i;
         if (unsorted) {
             // Most cut-offs come within the first two moves: the second is found
@@ -104,26 +166,10 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
                 below = list[at].value;
             }
         }
-        Move m = list[at];
-        int quiet = m.kind == 0 && m.captured == 0;
-        domove(m, p);
-        int check = (by_move ? gives_check(p, &m) : imschach(p)) ? 1 : 0;
-        if (check) quiet = 0;
-        inc_totalmoves++;
-        const int d = depth - 1 + check;
-        int v = d < 1 ? -leaf_node(p, -beta, -alpha, check, by_move)
-                      : -alphabeta_node(p, -beta, -alpha, d, quiet, check, by_move);
-        undomove(p);
-
+        const Move m = list[at];
+        const int v = search_move(p, m, alpha, beta, depth, by_move);
         if (v >= beta) {
-            if (m.captured == 0) {
-                killer2[depth] = killer[depth];
-                killer[depth] = m;
-            }
-            if (v > MATE_BOUND) {
-                mate_killer2[depth] = mate_killer1[depth];
-                mate_killer1[depth] = m;
-            }
+            note_cut(m, v, depth);
             if (i == n - 1) beta_one++;
             else beta_not_one++;
             return beta;

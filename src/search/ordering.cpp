@@ -101,26 +101,51 @@ void reset_ordering_globals()
     killer_stamp = 0;
 }
 
-// Rates the list; with `top` set it also returns what top_unshared would,
-// found in the same pass.
-static inline int rate_list(Position *p, Move *list, int n, int d, const bool top)
+// A killer's bonus on a move of rating v whose from and to squares are s,
+// with w the squares of k1, k2, m1, m2 at the node's depth and e1, e2, f1, f2
+// two plies nearer the leaves (KillerSquares).
+static inline int16_t killer_bonus(int16_t v, uint32_t s, const uint32_t *w)
+{
+    if (s == w[0]) v = (int16_t)(v + 90);
+    else if (s == w[1]) v = (int16_t)(v + 80);
+    if (s == w[2]) v = (int16_t)(v + 670);
+    if (s == w[3]) v = (int16_t)(v + 570);
+    // Killers from two plies nearer the leaves, for moves not already rated high.
+    if (v <= 359) {
+        if (s == w[4]) v = (int16_t)(v + 340);
+        else if (s == w[5]) v = (int16_t)(v + 345);
+        else if (s == w[6]) v = (int16_t)(v + 650);
+        else if (s == w[7]) v = (int16_t)(v + 550);
+    }
+    return v;
+}
+
+void killer_squares(int d, KillerSquares *k)
 {
     // Killers exist for depths 0..65 only; outside that no move is a killer.
     const int here = d >= 0 && d < KILLER_SIZE;
     const int below = d > 2 && d - 2 < KILLER_SIZE;
-    const uint32_t k1 = here ? squares_of(&killer[d]) : NO_MOVE;
-    const uint32_t k2 = here ? squares_of(&killer2[d]) : NO_MOVE;
-    const uint32_t m1 = here ? squares_of(&mate_killer1[d]) : NO_MOVE;
-    const uint32_t m2 = here ? squares_of(&mate_killer2[d]) : NO_MOVE;
-    const uint32_t e1 = below ? squares_of(&killer[d - 2]) : NO_MOVE;
-    const uint32_t e2 = below ? squares_of(&killer2[d - 2]) : NO_MOVE;
-    const uint32_t f1 = below ? squares_of(&mate_killer1[d - 2]) : NO_MOVE;
-    const uint32_t f2 = below ? squares_of(&mate_killer2[d - 2]) : NO_MOVE;
-    const uint32_t wanted[8] = {k1, k2, m1, m2, e1, e2, f1, f2};
+    k->s[0] = here ? squares_of(&killer[d]) : NO_MOVE;
+    k->s[1] = here ? squares_of(&killer2[d]) : NO_MOVE;
+    k->s[2] = here ? squares_of(&mate_killer1[d]) : NO_MOVE;
+    k->s[3] = here ? squares_of(&mate_killer2[d]) : NO_MOVE;
+    k->s[4] = below ? squares_of(&killer[d - 2]) : NO_MOVE;
+    k->s[5] = below ? squares_of(&killer2[d - 2]) : NO_MOVE;
+    k->s[6] = below ? squares_of(&mate_killer1[d - 2]) : NO_MOVE;
+    k->s[7] = below ? squares_of(&mate_killer2[d - 2]) : NO_MOVE;
+}
+
+// Rates the list by the killers' squares w; with `top` set it also returns
+// what top_unshared would, found in the same pass, and with `no_promotion`
+// set -1 as well when the list holds a promotion.
+static inline int rate_list(Position *p, Move *list, int n, const uint32_t *w, const bool top,
+                            const bool no_promotion = false)
+{
+    int promotion = 0;
     const uint32_t stamp = ++killer_stamp;
     for (int i = 0; i < 8; i++) {
-        killer_mark[wanted[i] & 127] = stamp;  // the record's first two fields: from, to
-        killer_to_mark[wanted[i] >> 16 & 127] = stamp;
+        killer_mark[w[i] & 127] = stamp;  // the record's first two fields: from, to
+        killer_to_mark[w[i] >> 16 & 127] = stamp;
     }
     int best = 0, best_value = -32769, shared = 0;
     // The generators write a piece's moves together: what depends on the
@@ -141,33 +166,120 @@ static inline int rate_list(Position *p, Move *list, int n, int d, const bool to
         assert(sq[m->to] >= -6 && sq[m->to] <= 6 && m->kind >= 0 && m->kind <= 20);
         // the sums of base_rating, truncated to 16 bits once
         int16_t v = (int16_t)(table[m->to] - from_value + bonus[sq[m->to] + 6] + value_index[m->kind]);
-        if (killer_mark[m->from] == stamp && killer_to_mark[m->to] == stamp) {  // board squares, below 128
-            const uint32_t s = squares_of(m);
-            if (s == k1) v = (int16_t)(v + 90);
-            else if (s == k2) v = (int16_t)(v + 80);
-            if (s == m1) v = (int16_t)(v + 670);
-            if (s == m2) v = (int16_t)(v + 570);
-            // Killers from two plies nearer the leaves, for moves not already rated high.
-            if (v <= 359) {
-                if (s == e1) v = (int16_t)(v + 340);
-                else if (s == e2) v = (int16_t)(v + 345);
-                else if (s == f1) v = (int16_t)(v + 650);
-                else if (s == f2) v = (int16_t)(v + 550);
-            }
-        }
+        if (killer_mark[m->from] == stamp && killer_to_mark[m->to] == stamp)  // board squares, below 128
+            v = killer_bonus(v, squares_of(m), w);
         m->value = v;
+        if (no_promotion) promotion |= m->kind > KIND_EN_PASSANT;
         if (top && v >= best_value) {  // an equal rating marks the top shared until a higher one comes
             shared = v == best_value;
             best_value = v;
             best = i;
         }
     }
-    return shared ? -1 : best;
+    return shared || promotion ? -1 : best;
 }
 
-void rate_moves(Position *p, Move *list, int n, int d) { rate_list(p, list, n, d, false); }
+static inline int rate_at_depth(Position *p, Move *list, int n, int d, const bool top)
+{
+    KillerSquares k;
+    killer_squares(d, &k);
+    return rate_list(p, list, n, k.s, top);
+}
 
-int rate_moves_top(Position *p, Move *list, int n, int d) { return rate_list(p, list, n, d, true); }
+void rate_moves(Position *p, Move *list, int n, int d) { rate_at_depth(p, list, n, d, false); }
+
+int rate_moves_top(Position *p, Move *list, int n, int d) { return rate_at_depth(p, list, n, d, true); }
+
+void rate_moves_by(Position *p, Move *list, int n, const KillerSquares *k) { rate_list(p, list, n, k->s, false); }
+
+// The highest rating of a quiet move that no killer matches: the largest
+// square gain of any piece, plus castling's bonus for the king. The move
+// table is built from these sources (the middlegame king's) and never switched.
+static int gain_range(const int *t)
+{
+    int lo = t[21], hi = t[21];
+    for (int s = 21; s <= 98; s++) {
+        if (s % 10 == 0 || s % 10 == 9) continue;
+        lo = t[s] < lo ? t[s] : lo;
+        hi = t[s] > hi ? t[s] : hi;
+    }
+    return hi - lo;
+}
+static int unmatched_quiet_bound()
+{
+    const int *const rows[5] = {white_pawn, white_knight, white_bishop, white_rook, white_queen};
+    int b = gain_range(white_king_middlegame) + 50;
+    for (int i = 0; i < 5; i++) b = gain_range(rows[i]) > b ? gain_range(rows[i]) : b;
+    return b;
+}
+static const int quiet_base_bound = unmatched_quiet_bound();
+
+// Whether the piece of code c (the mover's, seen as positive) on `from` could
+// have a quiet move to the empty square `to`: its geometry and, for the
+// sliders, an empty path. A king's other squares are left to castling.
+static inline bool quiet_reach(const int *sq, int c, int color, int from, int to)
+{
+    const int d = to - from;
+    switch (c) {
+    case 1: return d == -10 * color || (d == -20 * color && sq[from - 10 * color] == 0);
+    case 2: return d == 8 || d == -8 || d == 12 || d == -12 || d == 19 || d == -19 || d == 21 || d == -21;
+    case 6: return true;
+    default: {
+        const int lines = c == 3 ? LINE_DIAGONAL : c == 4 ? LINE_STRAIGHT : LINE_DIAGONAL | LINE_STRAIGHT;
+        if (!(line_kind[from * 99 + to] & lines)) return false;
+        const int step = ray_step[from * 99 + to];
+        int x = from + step;
+        while (x != to && sq[x] == 0) x += step;
+        return x == to;
+    }
+    }
+}
+
+bool quiet_may_reach(const Position *p, const KillerSquares *k, int v)
+{
+    if (v <= quiet_base_bound) return true;
+    // A quiet move that matches no killer but k1 or k2 gets at most 90 more;
+    // one that matches another is rated exactly below, by that killer's squares.
+    const int from_k = v <= quiet_base_bound + 90 ? 0 : 2;
+    const int *sq = p->squares, color = p->color;
+    for (int i = from_k; i < 8; i++) {
+        const uint32_t s = k->s[i];
+        int16_t ft[2];
+        memcpy(ft, &s, sizeof ft);
+        const int from = ft[0], to = ft[1];
+        if (from < 21 || from > 98 || to < 21 || to > 98) continue;  // NO_MOVE or no board square
+        const int code = sq[from], c = code * color, x = sq[to];
+        if (c < 1 || c > 6) continue;  // not the mover's piece
+        // A quiet move goes to an empty square; Chess960 castling names the rook's.
+        const bool castling_only = x != 0;
+        if (castling_only ? c != 6 || x != 4 * color || !UCI_Chess960 : !quiet_reach(sq, c, color, from, to))
+            continue;
+        const int *table = movesort_row[code + 6];
+        const int16_t gain = (int16_t)(table[to] - table[from]);
+        const int d = to - from;
+        if (c == 6 && (castling_only ||
+                       !(d == 1 || d == -1 || d == 9 || d == -9 || d == 10 || d == -10 || d == 11 || d == -11))) {
+            // castling, short or long: the bonus is not monotone in the rating
+            if (killer_bonus((int16_t)(gain + 50), s, k->s) >= v) return true;
+            if (killer_bonus((int16_t)(gain + 40), s, k->s) >= v) return true;
+        } else if (killer_bonus(gain, s, k->s) >= v) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int capture_first(Position *p, Move *list, const KillerSquares *k)
+{
+    // The captures are not tested for legality: the top one alone is. When
+    // it is legal and no other capture, legal or not, shares its rating, it
+    // is the top of the legal ones too.
+    const int n = makepseudocaptures(p, list);
+    if (n == 0) return -1;
+    const int top = rate_list(p, list, n, k->s, true, true);
+    if (top < 0 || quiet_may_reach(p, k, list[top].value) || !capture_is_legal(p, &list[top])) return -1;
+    return top;
+}
 
 void rate_moves_qs(Position *p, Move *list, int n, int ply_now)
 {

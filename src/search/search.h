@@ -103,6 +103,24 @@ int top_unshared(const Move *list, int n);
 // every move rated `below` or more has been taken this way, it is the move
 // shellsort would put next, so a node can go on without sorting.
 int next_unshared(const Move *list, int n, int below);
+// The from and to squares (the record's first two fields) of the killers a
+// node at depth d rates by: killer, killer2, mate_killer1, mate_killer2 at d,
+// then the same at d - 2; a move matches none when d is out of their range.
+// Taken before a node's first move, they rate its list as it stood then.
+struct KillerSquares {
+    uint32_t s[8];
+};
+void killer_squares(int d, KillerSquares *k);
+void rate_moves_by(Position *p, Move *list, int n, const KillerSquares *k);
+// false when no quiet move of the side to move (castling included; not an
+// under-promotion) can be rated v or more by the killers k; true when one may.
+bool quiet_may_reach(const Position *p, const KillerSquares *k, int v);
+// For a side not in check: the captures, en-passant captures and queen
+// promotions into list (makepseudocaptures), rated by k, and the index of
+// the one the full rated list would search first when it is known from them
+// alone, else -1. It is known when no pawn may promote and the top capture
+// is legal, shares its rating with no other and outrates every quiet move.
+int capture_first(Position *p, Move *list, const KillerSquares *k);
 // rate_moves, returning top_unshared of the rated list (n >= 1).
 int rate_moves_top(Position *p, Move *list, int n, int d);
 int rate_moves_qs_top(Position *p, Move *list, int n);  // rate_moves_qs, then the same
