@@ -1,4 +1,5 @@
 // movegen/generate.cpp: makemovelist, the legal moves in their fixed order.
+#include <stddef.h>
 #include <string.h>
 #include "movegen/rules.h"
 
@@ -36,6 +37,31 @@ static inline Move make_move(int from, int to, int captured, int kind)
     m.kind = (int16_t)kind;
     return m;
 }
+
+// A move's first four fields as one word, as they lie in memory: from, to,
+// captured and a zero value, 16 bits each from the lowest. Consecutive
+// targets along a ray are then one addition apart.
+static ALWAYS_INLINE uint64_t move_word(int from, int to, int captured)
+{
+    return (uint64_t)(uint32_t)from | (uint64_t)(uint32_t)to << 16 | (uint64_t)(uint16_t)captured << 32;
+}
+static ALWAYS_INLINE uint64_t target_step(int d) { return (uint64_t)(int64_t)d << 16; }
+
+static ALWAYS_INLINE void put_move(Move *at, uint64_t word, int kind)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    memcpy(at, &word, 8);
+#else
+    at->from = (int16_t)(word & 0xffff);
+    at->to = (int16_t)(word >> 16 & 0xffff);
+    at->captured = (int16_t)(word >> 32 & 0xffff);
+    at->value = 0;
+#endif
+    at->kind = (int16_t)kind;
+}
+static_assert(offsetof(Move, to) == 2 && offsetof(Move, captured) == 4 && offsetof(Move, value) == 6 &&
+                  offsetof(Move, kind) == 8,
+              "a move's first four fields are one word");
 
 template <int C>
 static ALWAYS_INLINE bool legal_pawn(Position *p, int mode, int pin, const Evasion *ev, int K, int a, int b)
@@ -128,16 +154,16 @@ static __attribute__((noinline)) bool piece_move_exposes(Position *p, const Slid
 // empty squares nearest first, then a capture of the enemy piece that ends
 // the ray.
 template <int C>
-static inline int slide(Position *p, const Sliders *sl, int K, Move *list, int n, int mode, int pin, int s, int d)
+static inline Move *slide(Position *p, const Sliders *sl, int K, Move *out, int mode, int pin, int s, int d)
 {
     const int *sq = p->squares;
-    if (mode == PINNED && d != pin && d != -pin) return n;
+    if (mode == PINNED && d != pin && d != -pin) return out;
     int t = s + d;
     for (; sq[t] == 0; t += d)
-        if (mode != PROBE || !piece_move_exposes<C>(p, sl, K, s, t)) list[n++] = make_move(s, t, 0, 0);
+        if (mode != PROBE || !piece_move_exposes<C>(p, sl, K, s, t)) *out++ = make_move(s, t, 0, 0);
     if (is_enemy<C>(sq[t]) && (mode != PROBE || !piece_move_exposes<C>(p, sl, K, s, t)))
-        list[n++] = make_move(s, t, sq[t], 0);
-    return n;
+        *out++ = make_move(s, t, sq[t], 0);
+    return out;
 }
 
 // By a step + 11: its place in the direction order of a bishop, a rook and a
@@ -163,7 +189,7 @@ static constexpr DirectionOrder direction_order = make_direction_order();
 // the checker or at the king), so each ray holds at most one answer: each
 // answer square is looked back at from the slider instead of walking the rays.
 template <int C>
-static ALWAYS_INLINE int slide_evasions(const int *sq, const Evasion *ev, Move *list, int n, int s, int piece)
+static ALWAYS_INLINE Move *slide_evasions(const int *sq, const Evasion *ev, Move *out, int s, int piece)
 {
     const int lines = piece == 3 ? LINE_DIAGONAL : piece == 4 ? LINE_STRAIGHT : LINE_DIAGONAL | LINE_STRAIGHT;
     int found[8] = {0, 0, 0, 0, 0, 0, 0, 0};
@@ -178,28 +204,29 @@ static ALWAYS_INLINE int slide_evasions(const int *sq, const Evasion *ev, Move *
         found[direction_order.of[piece - 3][d + 11]] = a;
         any = true;
     }
-    if (!any) return n;
+    if (!any) return out;
     for (int j = 0; j < (piece == 5 ? 8 : 4); j++)
-        if (found[j]) list[n++] = make_move(s, found[j], sq[found[j]], 0);
-    return n;
+        if (found[j]) *out++ = make_move(s, found[j], sq[found[j]], 0);
+    return out;
 }
 
 // A free slider along the fixed step D: the end of the ray first, then the
 // moves up to it.
-template <int C, int D> static ALWAYS_INLINE int slide_free(const int *sq, Move *list, int n, int s)
+template <int C, int D> static ALWAYS_INLINE Move *slide_free(const int *sq, Move *out, int s)
 {
     int c;
     const int k = first_along<D>(sq, s, &c);
-    for (int j = 1; j <= k; j++) list[n++] = make_move(s, s + j * D, 0, 0);
-    if (is_enemy<C>(c)) list[n++] = make_move(s, s + (k + 1) * D, c, 0);
-    return n;
+    uint64_t word = move_word(s, s, 0);
+    for (int j = 1; j <= k; j++) put_move(out++, word += target_step(D), 0);
+    if (is_enemy<C>(c)) put_move(out++, word + target_step(D) + move_word(0, 0, c), 0);
+    return out;
 }
 
 // The moves of the piece on s that is pinned or whose king is in check: the
 // mode says which rule keeps the king safe.
 template <int C>
-static ALWAYS_INLINE int constrained_moves(Position *p, const Sliders *sl, const Evasion *ev, int K, Move *list,
-                                           int n, int mode, int pin, int s, int ep)
+static ALWAYS_INLINE Move *constrained_moves(Position *p, const Sliders *sl, const Evasion *ev, int K, Move *out,
+                                             int mode, int pin, int s, int ep)
 {
     const int *sq = p->squares;
     const int piece = sq[s] * C;
@@ -209,31 +236,31 @@ static ALWAYS_INLINE int constrained_moves(Position *p, const Sliders *sl, const
         if (!promoting) {
             int t = s + up;
             if (sq[t] == 0) {
-                if (legal_pawn<C>(p, mode, pin, ev, K, s, t)) list[n++] = make_move(s, t, 0, 0);
+                if (legal_pawn<C>(p, mode, pin, ev, K, s, t)) *out++ = make_move(s, t, 0, 0);
                 const bool home = C == 1 ? s > 80 : s <= 38;
                 if (home && sq[t + up] == 0 && legal_pawn<C>(p, mode, pin, ev, K, s, t + up))
-                    list[n++] = make_move(s, t + up, 0, 0);
+                    *out++ = make_move(s, t + up, 0, 0);
             }
             for (int k = 0; k < 2; k++) {
                 t = s + up + (k == 0 ? C : -C);  // white: s - 9, then s - 11
                 if (is_enemy<C>(sq[t])) {
-                    if (legal_pawn<C>(p, mode, pin, ev, K, s, t)) list[n++] = make_move(s, t, sq[t], 0);
+                    if (legal_pawn<C>(p, mode, pin, ev, K, s, t)) *out++ = make_move(s, t, sq[t], 0);
                 } else if (t == ep && !probe_pawn<C>(p, s, t)) {
-                    list[n++] = make_move(s, t, -C, 6);
+                    *out++ = make_move(s, t, -C, 6);
                 }
             }
         } else {
             const int kind = C == 1 ? 7 : 17;
             int t = s + up;
             if (sq[t] == 0 && legal_pawn<C>(p, mode, pin, ev, K, s, t))
-                for (int q = 0; q < 4; q++) list[n++] = make_move(s, t, 0, kind + q);
+                for (int q = 0; q < 4; q++) *out++ = make_move(s, t, 0, kind + q);
             for (int k = 0; k < 2; k++) {
                 t = s + up + (k == 0 ? C : -C);
                 if (is_enemy<C>(sq[t]) && legal_pawn<C>(p, mode, pin, ev, K, s, t))
-                    for (int q = 0; q < 4; q++) list[n++] = make_move(s, t, sq[t], kind + q);
+                    for (int q = 0; q < 4; q++) *out++ = make_move(s, t, sq[t], kind + q);
             }
         }
-        return n;
+        return out;
     }
     switch (piece) {
     case 2:
@@ -242,53 +269,53 @@ static ALWAYS_INLINE int constrained_moves(Position *p, const Sliders *sl, const
             const int t = s + knight_step[i];
             const int c = sq[t];
             if (empty_or_enemy<C>(c) && (mode == EVADE ? evades(ev, t) : !piece_move_exposes<C>(p, sl, K, s, t)))
-                list[n++] = make_move(s, t, c, 0);
+                *out++ = make_move(s, t, c, 0);
         }
         break;
     case 3:
-        if (mode == EVADE) return slide_evasions<C>(sq, ev, list, n, s, piece);
-        for (int i = 0; i < 4; i++) n = slide<C>(p, sl, K, list, n, mode, pin, s, mv_b[i]);
+        if (mode == EVADE) return slide_evasions<C>(sq, ev, out, s, piece);
+        for (int i = 0; i < 4; i++) out = slide<C>(p, sl, K, out, mode, pin, s, mv_b[i]);
         break;
     case 4:
-        if (mode == EVADE) return slide_evasions<C>(sq, ev, list, n, s, piece);
-        for (int i = 0; i < 4; i++) n = slide<C>(p, sl, K, list, n, mode, pin, s, mv_r[i]);
+        if (mode == EVADE) return slide_evasions<C>(sq, ev, out, s, piece);
+        for (int i = 0; i < 4; i++) out = slide<C>(p, sl, K, out, mode, pin, s, mv_r[i]);
         break;
     case 5:
-        if (mode == EVADE) return slide_evasions<C>(sq, ev, list, n, s, piece);
-        for (int i = 0; i < 8; i++) n = slide<C>(p, sl, K, list, n, mode, pin, s, mv_q[i]);
+        if (mode == EVADE) return slide_evasions<C>(sq, ev, out, s, piece);
+        for (int i = 0; i < 8; i++) out = slide<C>(p, sl, K, out, mode, pin, s, mv_q[i]);
         break;
     }
-    return n;
+    return out;
 }
 
 // A pinned piece's moves, kept out of the free pieces' loop.
 template <int C>
-static __attribute__((noinline)) int pinned_moves(Position *p, int K, Move *list, int n, int pin, int s, int ep)
+static __attribute__((noinline)) Move *pinned_moves(Position *p, int K, Move *out, int pin, int s, int ep)
 {
-    return constrained_moves<C>(p, nullptr, nullptr, K, list, n, PINNED, pin, s, ep);
+    return constrained_moves<C>(p, nullptr, nullptr, K, out, PINNED, pin, s, ep);
 }
 
 // With the king in check, the moves of the pieces other than the king.
 template <int C>
-static __attribute__((noinline)) int evasions(Position *p, const Sliders *sl, int K, Move *list, int n, int pins,
-                                              const int *pinned, const int *step, int ep)
+static __attribute__((noinline)) Move *evasions(Position *p, const Sliders *sl, int K, Move *out, int pins,
+                                                const int *pinned, const int *step, int ep)
 {
     Evasion ev;
     const int in_check_mode = find_evasion<C>(p, sl, K, &ev) ? EVADE : PROBE;
     for (unsigned used = slots_in_use<C>(p); used; used &= used - 1) {
         const int s = p->piece_list[slot_base<C>() + __builtin_ctz(used)];
         const int pin = pins ? pin_of(s, pins, pinned, step) : 0;
-        n = constrained_moves<C>(p, sl, &ev, K, list, n, pin ? PROBE : in_check_mode, pin, s, ep);
+        out = constrained_moves<C>(p, sl, &ev, K, out, pin ? PROBE : in_check_mode, pin, s, ep);
     }
-    return n;
+    return out;
 }
 
 // The moves of the pieces other than the king when the king is not in check.
 // EP: whether a pawn may take en passant (on ep); most lists have no such
 // square, and their pawns then skip the comparison.
 template <int C, bool EP>
-static ALWAYS_INLINE int free_pieces(Position *p, int K, Move *list, int n, int pins, const int *pinned,
-                                     const int *step, int ep)
+static ALWAYS_INLINE Move *free_pieces(Position *p, int K, Move *out, int pins, const int *pinned, const int *step,
+                                       int ep)
 {
     const int *sq = p->squares;
     for (unsigned used = slots_in_use<C>(p); used; used &= used - 1) {
@@ -296,7 +323,7 @@ static ALWAYS_INLINE int free_pieces(Position *p, int K, Move *list, int n, int 
         if (pins) {
             const int pin = pin_of(s, pins, pinned, step);
             if (pin) {
-                n = pinned_moves<C>(p, K, list, n, pin, s, ep);
+                out = pinned_moves<C>(p, K, out, pin, s, ep);
                 continue;
             }
         }
@@ -307,29 +334,29 @@ static ALWAYS_INLINE int free_pieces(Position *p, int K, Move *list, int n, int 
             if (!promoting) {
                 const int t = s + up;
                 if (sq[t] == 0) {
-                    list[n++] = make_move(s, t, 0, 0);
+                    *out++ = make_move(s, t, 0, 0);
                     const bool home = C == 1 ? s > 80 : s <= 38;
-                    if (home && sq[t + up] == 0) list[n++] = make_move(s, t + up, 0, 0);
+                    if (home && sq[t + up] == 0) *out++ = make_move(s, t + up, 0, 0);
                 }
                 for (int k = 0; k < 2; k++) {
                     const int x = s + up + (k == 0 ? C : -C);  // white: s - 9, then s - 11
                     if (is_enemy<C>(sq[x])) {
-                        list[n++] = make_move(s, x, sq[x], 0);
+                        *out++ = make_move(s, x, sq[x], 0);
                     } else if (EP && x == ep && !probe_pawn<C>(p, s, x)) {
                         // en passant: tried on the board always, since removing
                         // the captured pawn can open a line a FEN may set up
-                        list[n++] = make_move(s, x, -C, 6);
+                        *out++ = make_move(s, x, -C, 6);
                     }
                 }
             } else {
                 const int kind = C == 1 ? 7 : 17;
                 const int t = s + up;
                 if (sq[t] == 0)
-                    for (int q = 0; q < 4; q++) list[n++] = make_move(s, t, 0, kind + q);
+                    for (int q = 0; q < 4; q++) *out++ = make_move(s, t, 0, kind + q);
                 for (int k = 0; k < 2; k++) {
                     const int x = s + up + (k == 0 ? C : -C);
                     if (is_enemy<C>(sq[x]))
-                        for (int q = 0; q < 4; q++) list[n++] = make_move(s, x, sq[x], kind + q);
+                        for (int q = 0; q < 4; q++) *out++ = make_move(s, x, sq[x], kind + q);
                 }
             }
             continue;
@@ -339,34 +366,34 @@ static ALWAYS_INLINE int free_pieces(Position *p, int K, Move *list, int n, int 
             for (int i = 0; i < 8; i++) {
                 const int t = s + knight_step[i];
                 const int c = sq[t];
-                if (empty_or_enemy<C>(c)) list[n++] = make_move(s, t, c, 0);
+                if (empty_or_enemy<C>(c)) *out++ = make_move(s, t, c, 0);
             }
             break;
         case 3:
-            n = slide_free<C, 9>(sq, list, n, s);
-            n = slide_free<C, -9>(sq, list, n, s);
-            n = slide_free<C, 11>(sq, list, n, s);
-            n = slide_free<C, -11>(sq, list, n, s);
+            out = slide_free<C, 9>(sq, out, s);
+            out = slide_free<C, -9>(sq, out, s);
+            out = slide_free<C, 11>(sq, out, s);
+            out = slide_free<C, -11>(sq, out, s);
             break;
         case 4:
-            n = slide_free<C, 1>(sq, list, n, s);
-            n = slide_free<C, -1>(sq, list, n, s);
-            n = slide_free<C, 10>(sq, list, n, s);
-            n = slide_free<C, -10>(sq, list, n, s);
+            out = slide_free<C, 1>(sq, out, s);
+            out = slide_free<C, -1>(sq, out, s);
+            out = slide_free<C, 10>(sq, out, s);
+            out = slide_free<C, -10>(sq, out, s);
             break;
         case 5:
-            n = slide_free<C, 1>(sq, list, n, s);
-            n = slide_free<C, -1>(sq, list, n, s);
-            n = slide_free<C, 9>(sq, list, n, s);
-            n = slide_free<C, 10>(sq, list, n, s);
-            n = slide_free<C, 11>(sq, list, n, s);
-            n = slide_free<C, -9>(sq, list, n, s);
-            n = slide_free<C, -10>(sq, list, n, s);
-            n = slide_free<C, -11>(sq, list, n, s);
+            out = slide_free<C, 1>(sq, out, s);
+            out = slide_free<C, -1>(sq, out, s);
+            out = slide_free<C, 9>(sq, out, s);
+            out = slide_free<C, 10>(sq, out, s);
+            out = slide_free<C, 11>(sq, out, s);
+            out = slide_free<C, -9>(sq, out, s);
+            out = slide_free<C, -10>(sq, out, s);
+            out = slide_free<C, -11>(sq, out, s);
             break;
         }
     }
-    return n;
+    return out;
 }
 
 template <int C> static int generate(Position *p, Move *list, int known_check)
@@ -377,7 +404,7 @@ template <int C> static int generate(Position *p, Move *list, int known_check)
     int pinned[8], step[8], pins;
     const int slider_check = scan_enemy<C>(p, K, &sliders, pinned, step, &pins);
     const int incheck = known_check >= 0 ? known_check : slider_check || king_square_attacked<C>(p, &sliders, K, K);
-    int n = 0;
+    Move *out = list;
 
     // the king's steps onto an empty or enemy square, and those attacked
     unsigned steps = 0;
@@ -396,20 +423,21 @@ template <int C> static int generate(Position *p, Move *list, int known_check)
                 return king_square_attacked<C>(p, &sliders, K, t);
             },
             to, kind);
-        for (int i = 0; i < castlings; i++) list[n++] = make_move(K, to[i], 0, kind[i]);
+        for (int i = 0; i < castlings; i++) *out++ = make_move(K, to[i], 0, kind[i]);
     }
 
     // king moves
     for (unsigned left = steps & ~attacked; left; left &= left - 1) {
         const int t = K + king_step[__builtin_ctz(left)];
-        list[n++] = make_move(K, t, sq[t], 0);
+        *out++ = make_move(K, t, sq[t], 0);
     }
 
     // the other pieces, by slot
     const int ep = en_passant_square<C>(p);
-    if (incheck) return evasions<C>(p, &sliders, K, list, n, pins, pinned, step, ep);
-    return ep < 0 ? free_pieces<C, false>(p, K, list, n, pins, pinned, step, ep)
-                  : free_pieces<C, true>(p, K, list, n, pins, pinned, step, ep);
+    if (incheck) out = evasions<C>(p, &sliders, K, out, pins, pinned, step, ep);
+    else if (ep < 0) out = free_pieces<C, false>(p, K, out, pins, pinned, step, ep);
+    else out = free_pieces<C, true>(p, K, out, pins, pinned, step, ep);
+    return (int)(out - list);
 }
 
 int makemovelist(Position *p, Move *list)
