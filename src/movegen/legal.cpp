@@ -1,7 +1,8 @@
 // movegen/legal.cpp: the legality probes (try a move on the board for a moment,
-// ask the attack test about the mover's king, put everything back), the legal
-// captures of a side not in check and the Chess960 castling tests.
-#include "movegen/movegen.h"
+// ask the attack test about the mover's king, put everything back), the
+// legality of single captures and quiet moves of a side not in check, and the
+// Chess960 castling tests.
+#include "movegen/rules.h"
 
 int t_mv_p_w(Position *p, int a, int b)
 {
@@ -91,10 +92,11 @@ int t_mv_k_b(Position *p, int a, int b)
     return r;
 }
 
-// Whether the piece on `from`, which shares a line with its king K, may take
-// on `to`: when it is the first piece from K and an enemy slider of that line
-// stands next beyond it, it is pinned and may take only that slider.
-static inline int pinned_away(const int *sq, int K, int from, int to, int white)
+// Whether the move of the piece on `from`, which shares a line with its king
+// K, to `to` exposes the king: when it is the first piece from K and an enemy
+// slider of that line stands next beyond it, it is pinned and may move only
+// along that line (taking the slider or not).
+static inline int pin_exposes(const int *sq, int K, int from, int to, int white)
 {
     const int d = ray_step[K * 99 + from];
     int x = K + d;
@@ -102,9 +104,9 @@ static inline int pinned_away(const int *sq, int K, int from, int to, int white)
     if (x != from) return 0;
     x += d;
     while (sq[x] == 0) x += d;
-    if (x == to) return 0;
     const int c = white ? -sq[x] : sq[x];  // the enemy's pieces positive
-    return c == 5 || c == (line_kind[K * 99 + from] == LINE_DIAGONAL ? 3 : 4);
+    const bool pinned = c == 5 || c == (line_kind[K * 99 + from] == LINE_DIAGONAL ? 3 : 4);
+    return pinned && ray_step[K * 99 + to] != d;
 }
 
 int capture_is_legal(Position *p, const Move *m)
@@ -114,7 +116,45 @@ int capture_is_legal(Position *p, const Move *m)
     // the taken pawn leaves its square too: tried on the board
     if (m->kind == KIND_EN_PASSANT) return !(white ? t_mv_B_w(p, m->from, m->to) : t_mv_B_b(p, m->from, m->to));
     if (m->from == K) return !(white ? t_mv_k_w(p, K, m->to) : t_mv_k_b(p, K, m->to));
-    return !direction[m->from * 99 + K] || !pinned_away(p->squares, K, m->from, m->to, white);
+    return !direction[m->from * 99 + K] || !pin_exposes(p->squares, K, m->from, m->to, white);
+}
+
+int quiet_is_legal(Position *p, int from, int to)
+{
+    const int *sq = p->squares;
+    const int color = p->color, white = color == 1;
+    const int K = white ? p->wking : p->bking;
+    if (from < 21 || from > 98 || to < 21 || to > 98 || sq[to] != 0) return 0;
+    const int d = to - from;
+    switch (sq[from] * color) {
+    case PAWN: {
+        const int up = -10 * color;
+        if (white ? from <= 38 : from > 80) return 0;  // its pushes are promotions
+        const bool home = white ? from > 80 : from <= 38;
+        if (d != up && !(d == 2 * up && home && sq[from + up] == 0)) return 0;
+        break;
+    }
+    case KNIGHT:
+        if (!leaps(from, to, 2)) return 0;
+        break;
+    case BISHOP:
+    case ROOK:
+    case QUEEN: {
+        const int piece = sq[from] * color;
+        const int lines = piece == BISHOP ? LINE_DIAGONAL
+                          : piece == ROOK ? LINE_STRAIGHT
+                                          : LINE_DIAGONAL | LINE_STRAIGHT;
+        if (!(line_kind[from * 99 + to] & lines)) return 0;
+        const int step = ray_step[from * 99 + to];
+        int x = from + step;
+        while (x != to && sq[x] == 0) x += step;
+        if (x != to) return 0;
+        break;
+    }
+    case KING: return leaps(from, to, 1) && !(white ? t_mv_k_w(p, K, to) : t_mv_k_b(p, K, to));
+    default: return 0;
+    }
+    return !direction[from * 99 + K] || !pin_exposes(sq, K, from, to, white);
 }
 
 // Chess960 castling of king K to g and rook R to r, all on one back rank: every

@@ -104,6 +104,9 @@ int t_mv_k_b(Position *p, int a, int b);
 // Whether a capture or en-passant capture from makepseudocaptures keeps the
 // mover's king safe, for a side not in check: 1 = legal.
 int capture_is_legal(Position *p, const Move *m);
+// For a side not in check: 1 when makemovelist lists the ordinary quiet
+// move from -> to (not castling, not a promotion), else 0; any squares may be asked.
+int quiet_is_legal(Position *p, int from, int to);
 // Chess960 castling tests: 1 = allowed
 int t_mv_RW_s(Position *p);
 int t_mv_RW_l(Position *p);

@@ -109,11 +109,12 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
     // them, and every move of this node is rated as it stood before it.
     KillerSquares killers;
     int n, top = 0, unsorted = 0, taken = 0, below = 0, first, early = -1;
-    // Most nodes end with a capture that outrates every quiet move: it is
-    // found among the captures and searched before the rest is generated.
+    // Most nodes end with a capture that outrates every quiet move, or with a
+    // killer: it is found from the captures and the killers and searched
+    // before the rest is generated.
     if (!in_check) {
         killer_squares(depth, &killers);
-        early = capture_first(p, list, &killers);
+        early = early_first_move(p, list, &killers);
     }
     if (early >= 0) {
         const Move m = list[early];

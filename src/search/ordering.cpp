@@ -136,11 +136,11 @@ void killer_squares(int d, KillerSquares *k)
 }
 
 // Rates the list by the killers' squares w; with `top` set it also returns
-// what top_unshared would, found in the same pass, and with `no_promotion`
-// set -1 as well when the list holds a promotion.
-static inline int rate_list(Position *p, Move *list, int n, const uint32_t *w, const bool top,
-                            const bool no_promotion = false)
+// what top_unshared would, found in the same pass. With `top_value` given it
+// stores the highest rating there, and returns -2 when the list holds a promotion.
+static inline int rate_list(Position *p, Move *list, int n, const uint32_t *w, const bool top, int *top_value = nullptr)
 {
+    const bool no_promotion = top_value != nullptr;
     int promotion = 0;
     const uint32_t stamp = ++killer_stamp;
     for (int i = 0; i < 8; i++) {
@@ -176,7 +176,11 @@ static inline int rate_list(Position *p, Move *list, int n, const uint32_t *w, c
             best = i;
         }
     }
-    return shared || promotion ? -1 : best;
+    if (no_promotion) {
+        if (promotion) return -2;
+        *top_value = best_value;
+    }
+    return shared ? -1 : best;
 }
 
 static inline int rate_at_depth(Position *p, Move *list, int n, int d, const bool top)
@@ -269,16 +273,75 @@ bool quiet_may_reach(const Position *p, const KillerSquares *k, int v)
     return false;
 }
 
-int capture_first(Position *p, Move *list, const KillerSquares *k)
+// A killer searched first: the quiet move rated above `above` (every
+// capture), above every other quiet move and shared with none, written to
+// list[n]; else -1. Quiet moves no killer matches are bounded as in
+// quiet_may_reach, castling by its bonus; each killer that may be a quiet move
+// here is rated exactly, and the top one alone is tested for being listed.
+static int killer_first(Position *p, Move *list, int n, const KillerSquares *k, int above)
+{
+    int bound = above > quiet_base_bound ? above : quiet_base_bound;
+    int best = -32769, shared = 0;
+    uint32_t best_s = NO_MOVE;
+    const int *sq = p->squares, color = p->color;
+    for (int i = 0; i < 8; i++) {
+        const uint32_t s = k->s[i];
+        int16_t ft[2];
+        memcpy(ft, &s, sizeof ft);
+        const int from = ft[0], to = ft[1];
+        if (from < 21 || from > 98 || to < 21 || to > 98) continue;  // NO_MOVE or no board square
+        const int code = sq[from], c = code * color, x = sq[to];
+        if (c < 1 || c > 6) continue;  // not the mover's piece
+        const bool castling_only = x != 0;
+        if (castling_only ? c != 6 || x != 4 * color || !UCI_Chess960 : !quiet_reach(sq, c, color, from, to))
+            continue;
+        const int *table = movesort_row[code + 6];
+        const int16_t gain = (int16_t)(table[to] - table[from]);
+        const int d = to - from;
+        if (c == 6 && (castling_only ||
+                       !(d == 1 || d == -1 || d == 9 || d == -9 || d == 10 || d == -10 || d == 11 || d == -11))) {
+            // castling is never searched first from here, only bounded
+            const int16_t v50 = killer_bonus((int16_t)(gain + 50), s, k->s);
+            const int16_t v40 = killer_bonus((int16_t)(gain + 40), s, k->s);
+            bound = v50 > bound ? v50 : bound;
+            bound = v40 > bound ? v40 : bound;
+            continue;
+        }
+        const int16_t v = killer_bonus(gain, s, k->s);
+        if (v > best) {
+            best = v;
+            best_s = s;
+            shared = 0;
+        } else if (v == best && s != best_s) {
+            shared = 1;  // two moves; the same squares twice are one move
+        }
+    }
+    if (shared || best <= bound) return -1;
+    int16_t ft[2];
+    memcpy(ft, &best_s, sizeof ft);
+    if (!quiet_is_legal(p, ft[0], ft[1])) return -1;
+    Move *m = &list[n];
+    m->from = ft[0];
+    m->to = ft[1];
+    m->captured = 0;
+    m->value = (int16_t)best;
+    m->kind = KIND_NORMAL;
+    return n;
+}
+
+int early_first_move(Position *p, Move *list, const KillerSquares *k)
 {
     // The captures are not tested for legality: the top one alone is. When
     // it is legal and no other capture, legal or not, shares its rating, it
     // is the top of the legal ones too.
     const int n = makepseudocaptures(p, list);
-    if (n == 0) return -1;
-    const int top = rate_list(p, list, n, k->s, true, true);
-    if (top < 0 || quiet_may_reach(p, k, list[top].value) || !capture_is_legal(p, &list[top])) return -1;
-    return top;
+    int above = -32769;
+    if (n > 0) {
+        const int top = rate_list(p, list, n, k->s, true, &above);
+        if (top == -2) return -1;  // a promotion: its under-promotions are quiet moves
+        if (top >= 0 && !quiet_may_reach(p, k, above)) return capture_is_legal(p, &list[top]) ? top : -1;
+    }
+    return killer_first(p, list, n, k, above);
 }
 
 void rate_moves_qs(Position *p, Move *list, int n, int ply_now)

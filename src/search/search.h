@@ -115,12 +115,14 @@ void rate_moves_by(Position *p, Move *list, int n, const KillerSquares *k);
 // false when no quiet move of the side to move (castling included; not an
 // under-promotion) can be rated v or more by the killers k; true when one may.
 bool quiet_may_reach(const Position *p, const KillerSquares *k, int v);
-// For a side not in check: the captures, en-passant captures and queen
-// promotions into list (makepseudocaptures), rated by k, and the index of
-// the one the full rated list would search first when it is known from them
-// alone, else -1. It is known when no pawn may promote and the top capture
-// is legal, shares its rating with no other and outrates every quiet move.
-int capture_first(Position *p, Move *list, const KillerSquares *k);
+// For a side not in check: the move the full rated list would search first,
+// when it is known without that list, else -1. The captures, en-passant
+// captures and queen promotions go into list (makepseudocaptures), rated by
+// k, and the index of the first move is returned: the top capture when it is
+// legal, shares its rating with no other and outrates every quiet move, or
+// a killer written to list[n] (n captures) when it is a legal quiet move that
+// outrates every other move. Never when a pawn may promote.
+int early_first_move(Position *p, Move *list, const KillerSquares *k);
 // rate_moves, returning top_unshared of the rated list (n >= 1).
 int rate_moves_top(Position *p, Move *list, int n, int d);
 int rate_moves_qs_top(Position *p, Move *list, int n);  // rate_moves_qs, then the same

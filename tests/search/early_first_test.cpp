@@ -1,9 +1,9 @@
-// tests/search/capture_first_test.cpp: a node not in check searches a capture
-// before its full list exists only when it is the move the full rated list
-// would search first. Checked at every node of shallow walks over both suites
-// and some boards made for the traps (pins, en passant, promotions, Chess960
-// castling), with killers of every kind: none, the node's own quiet moves and
-// captures, and moves of other positions.
+// tests/search/early_first_test.cpp: a node not in check searches a capture
+// or a killer before its full list exists only when it is the move the full
+// rated list would search first. Checked at every node of shallow walks over
+// both suites and some boards made for the traps (pins, en passant,
+// promotions, Chess960 castling), with killers of every kind: none, the
+// node's own quiet moves and captures, and moves of other positions.
 #include <gtest/gtest.h>
 #include <string.h>
 #include <map>
@@ -16,7 +16,7 @@ namespace {
 const int D = 5;  // the node's depth: killers at 5 and at 3
 
 struct Tally {
-    long nodes = 0, early = 0, quiet_top = 0;
+    long nodes = 0, early = 0, killer_first = 0, quiet_top = 0;
     int failures = 0;
 };
 
@@ -67,11 +67,25 @@ void set_killers(int setup, const Move *own, int n, const Move *other, int other
     }
 }
 
-void check_node(Position *p, const Move *other, int others, Tally *t, unsigned *r)
+// every_square: also ask quiet_is_legal about every pair of squares of the mover's pieces
+void check_node(Position *p, const Move *other, int others, bool every_square, Tally *t, unsigned *r)
 {
     if (imschach(p)) return;
     Move full[256], early[256], pseudo[256];
     const int n = makemovelist(p, full);
+    // every ordinary quiet move of the mover's pieces, and nothing else, is legal
+    for (int from = 21; from <= 98 && every_square; from++) {
+        if (p->squares[from] * p->color <= 0 || p->squares[from] * p->color > 6) continue;
+        for (int to = 0; to < 120; to++) {
+            bool listed = false;
+            for (int j = 0; j < n; j++)
+                listed |= full[j].from == from && full[j].to == to && full[j].kind == 0 && full[j].captured == 0;
+            if (quiet_is_legal(p, from, to) != (listed ? 1 : 0)) {
+                ADD_FAILURE() << "quiet " << from << "-" << to << " listed " << listed;
+                t->failures++;
+            }
+        }
+    }
     // legality of the captures: exactly the generator's
     const int pseudos = makepseudocaptures(p, pseudo);
     for (int i = 0; i < pseudos; i++) {
@@ -88,7 +102,7 @@ void check_node(Position *p, const Move *other, int others, Tally *t, unsigned *
         t->nodes++;
         KillerSquares k;
         killer_squares(D, &k);
-        const int at = capture_first(p, early, &k);
+        const int at = early_first_move(p, early, &k);
         rate_moves_by(p, full, n, &k);
         // every quiet move: the bound must admit its rating
         bool promotes = false;
@@ -101,12 +115,11 @@ void check_node(Position *p, const Move *other, int others, Tally *t, unsigned *
             }
         }
         const int top = n > 1 ? top_unshared(full, n) : 0;
-        if (at < 0) {
-            // the nodes where a capture first would have been wrong: a quiet move on top
-            t->quiet_top += n > 1 && top >= 0 && !capture_kind(full[top]) && pseudos > 0;
-            continue;
-        }
+        // the nodes where the top capture is not the first: a quiet move is
+        t->quiet_top += n > 1 && top >= 0 && !capture_kind(full[top]) && pseudos > 0;
+        if (at < 0) continue;
         t->early++;
+        t->killer_first += !capture_kind(early[at]);
         if (promotes) {
             ADD_FAILURE() << "a node with a promotion took a capture first";
             t->failures++;
@@ -125,7 +138,7 @@ void check_node(Position *p, const Move *other, int others, Tally *t, unsigned *
 
 void walk(Position *p, int depth, Move *other, int *others, Tally *t, unsigned *r)
 {
-    check_node(p, other, *others, t, r);
+    check_node(p, other, *others, depth > 0, t, r);
     if (depth == 0 || t->failures > 5) return;
     Move list[256];
     const int n = makemovelist(p, list);
@@ -151,7 +164,7 @@ void walk_from(const std::string &fen, int chess960, int depth, Tally *t, unsign
     UCI_Chess960 = 0;
 }
 
-TEST(CaptureFirst, IsTheFullListsFirstMoveOnTheSuites)
+TEST(EarlyFirstMove, IsTheFullListsFirstMoveOnTheSuites)
 {
     engine_setup();
     Tally t;
@@ -161,14 +174,15 @@ TEST(CaptureFirst, IsTheFullListsFirstMoveOnTheSuites)
         ASSERT_FALSE(suite.empty());
         for (const auto &entry : suite) walk_from(entry.second.fen, file[0] == 'c', 2, &t, &r);
     }
-    // the walks must take the early path often, and often meet a quiet move
-    // that a killer lifts above every capture
+    // the walks must take the early path often, with killers among its moves,
+    // and often meet a quiet move that a killer lifts above every capture
     EXPECT_GT(t.nodes, 100000);
     EXPECT_GT(t.early, t.nodes / 5);
+    EXPECT_GT(t.killer_first, t.nodes / 20);
     EXPECT_GT(t.quiet_top, t.nodes / 20);
 }
 
-TEST(CaptureFirst, IsTheFullListsFirstMoveOnTheTraps)
+TEST(EarlyFirstMove, IsTheFullListsFirstMoveOnTheTraps)
 {
     engine_setup();
     struct Case {
