@@ -8,40 +8,10 @@
 // The key rows by piece code + 6, so that a key is two loads and no branch;
 // the empty square's row is all zero, so a capture's key needs no test.
 static const uint64_t no_keys[120] = {};
-static const uint64_t *const key_row[13] = {
+const uint64_t *const key_row[13] = {
     hashkeys[0][5], hashkeys[0][4], hashkeys[0][3], hashkeys[0][2], hashkeys[0][1], hashkeys[0][0], no_keys,
     hashkeys[1][0], hashkeys[1][1], hashkeys[1][2], hashkeys[1][3], hashkeys[1][4], hashkeys[1][5],
 };
-
-static inline uint64_t key(int c, int s) { return key_row[c + 6][s]; }
-
-static inline int pack_flags(const Position *p)
-{
-    return p->moved_K | p->moved_k << 1 | p->moved_RL << 2 | p->moved_RR << 3 | p->moved_rL << 4 | p->moved_rR << 5;
-}
-
-static inline void unpack_flags(Position *p, int f)
-{
-    p->moved_K = f & 1;
-    p->moved_k = f >> 1 & 1;
-    p->moved_RL = f >> 2 & 1;
-    p->moved_RR = f >> 3 & 1;
-    p->moved_rL = f >> 4 & 1;
-    p->moved_rR = f >> 5 & 1;
-}
-
-// Whether a or b is one of the castling rooks' start squares: one look in
-// marks that are remade whenever rooks[] differs from what they were made for.
-static inline int on_rook_start(int a, int b)
-{
-    if (memcmp(rook_start_marked, rooks, sizeof rook_start_marked) != 0) {
-        memset(rook_start_mark, 0, sizeof rook_start_mark);
-        for (int i = 0; i < 4; i++)
-            if (rooks[i] >= 0 && rooks[i] < 120) rook_start_mark[rooks[i]] = 1;
-        memcpy(rook_start_marked, rooks, sizeof rook_start_marked);
-    }
-    return rook_start_mark[a] | rook_start_mark[b];
-}
 
 // A side loses a castling wing as soon as a move starts from or lands on the
 // square its castling rook started from: the rook moved, or was taken there.
@@ -76,7 +46,7 @@ static inline int take_rook_rights(Position *p, int a, int b, int white_moves)
 // The castling flags after a king move or a move from or to a castling rook's
 // square; returns the undo code (0 when no right went) and saves the old flags
 // in the entry when one changed.
-__attribute__((noinline)) static int update_rights(Position *p, StackEntry *e, int P, int a, int b, int k)
+int update_rights(Position *p, StackEntry *e, int P, int a, int b, int k)
 {
     const int before = pack_flags(p);
     int undo_code = 0;
@@ -99,7 +69,7 @@ static const int promoted_piece[21] = {0, 0, 0, 0, 0, 0, 0, 5, 4, 3, 2, 0, 0, 0,
 
 // Castling, en passant and promotions, apart from the ordinary moves so that
 // their registers and branches stay out of the common path.
-__attribute__((noinline)) static void domove_special(Move m, Position *p)
+void domove_special(Move m, Position *p)
 {
     const int a = m.from, b = m.to, x = m.captured, k = m.kind;
     int *sq = p->squares;
@@ -146,7 +116,7 @@ __attribute__((noinline)) static void domove_special(Move m, Position *p)
         slot[a] = 0;
         sq[b] = P;
         sq[a] = 0;
-        h ^= key(P, a) ^ key(P, b) ^ key(T, b);
+        h ^= make_key(P, a) ^ make_key(P, b) ^ make_key(T, b);
         e->from = (int16_t)a;
         e->to = (int16_t)b;
         e->captured = (int16_t)T;
@@ -165,7 +135,7 @@ __attribute__((noinline)) static void domove_special(Move m, Position *p)
         slot[a] = 0;
         sq[b] = P;
         sq[a] = 0;
-        h ^= key(P, a) ^ key(P, b) ^ key(pawn, c);
+        h ^= make_key(P, a) ^ make_key(P, b) ^ make_key(pawn, c);
         undo_code = 6;
         e->from = (int16_t)a;
         e->to = (int16_t)b;
@@ -190,7 +160,7 @@ __attribute__((noinline)) static void domove_special(Move m, Position *p)
         sq[r] = rook;
         if (white) p->wking = g;
         else p->bking = g;
-        h ^= key(king, K) ^ key(king, g) ^ key(rook, R) ^ key(rook, r);
+        h ^= make_key(king, K) ^ make_key(king, g) ^ make_key(rook, R) ^ make_key(rook, r);
         undo_code = k;
         e->from = (int16_t)K;
         e->to = (int16_t)g;
@@ -210,7 +180,7 @@ __attribute__((noinline)) static void domove_special(Move m, Position *p)
         p->material += value_piece[Q + 7] - value_piece[P + 7];
         p->piece_count[P + 5]--;
         p->piece_count[Q + 5]++;
-        h ^= key(P, a) ^ key(Q, b) ^ key(T, b);
+        h ^= make_key(P, a) ^ make_key(Q, b) ^ make_key(T, b);
         undo_code = k;
         e->from = (int16_t)a;
         e->to = (int16_t)b;
@@ -227,70 +197,8 @@ __attribute__((noinline)) static void domove_special(Move m, Position *p)
     assert(position_ok(p));
 }
 
-void domove(Move m, Position *p)
-{
-    if (m.kind != KIND_NORMAL) {
-        domove_special(m, p);
-        return;
-    }
-    // an ordinary move or capture: the board, what the piece codes decide,
-    // then the undo entry and the counters
-    const int a = m.from, b = m.to;
-    int *sq = p->squares;
-    const int P = sq[a], T = sq[b];
-    int *slot = p->slot, *list = p->piece_list;
-    const int s = slot[b], mover = slot[a];
-    list[s] = 0;
-    list[mover] = b;
-    slot[b] = mover;
-    slot[a] = 0;
-    sq[b] = P;
-    sq[a] = 0;
-    const int *row = square_value[P + 7];
-    const int d = row[b] - row[a];
-    const int material = p->material, fifty = p->fifty, old_ep = p->ep_field;
-    p->material = material + (P > 0 ? d : -d) - value_piece[T + 7];
-    p->fifty = (T != 0 || P == 1 || P == -1) ? 0 : fifty + 1;
-    const uint64_t old_key = p->hash_key;
-    uint64_t h = old_key ^ hash_side ^ key(P, a) ^ key(P, b) ^ key(T, b);
-    int ep = 0;
-    if (P == 1 && b - a == -20) ep = a - 10;
-    else if (P == -1 && b - a == 20) ep = a + 10;
-    else if (P == 6) p->wking = b;
-    else if (P == -6) p->bking = b;
-    p->ep_field = ep;
-    if (old_ep != ep) {
-        if (old_ep) h ^= ephashkey[old_ep];
-        if (ep) h ^= ephashkey[ep];
-    }
-    p->hash_key = h;
-
-    const int n = ++p->stack_ply;
-    assert(n < STACK_SIZE);
-    StackEntry *e = &movestack[n];
-    if (n == 1) movestack[0].hash_key = old_key;
-    key_filter_push(n);
-    e->hash_key = h;
-    e->from = (int16_t)a;
-    e->to = (int16_t)b;
-    e->captured = (int16_t)T;
-    e->undo_code = 0;
-    e->old_flags = 0;
-    e->material = material;
-    e->fifty = fifty;
-    e->ep_field = old_ep;
-    e->captured_slot = (int16_t)s;
-    p->piece_count[m.captured + 5]--;
-    p->halfmove_nr++;
-    p->color = -p->color;
-    ply++;
-    if ((p->moved_K & p->moved_k) == 0 && (P == 6 || P == -6 || on_rook_start(a, b)))
-        e->undo_code = (int16_t)update_rights(p, e, P, a, b, KIND_NORMAL);
-    assert(position_ok(p));
-}
-
 // The general unmake, for castling, en passant and promotions.
-__attribute__((noinline)) static void undomove_special(Position *p)
+void undomove_special(Position *p)
 {
     const int n = p->stack_ply;
     const StackEntry *e = &movestack[n];
@@ -357,37 +265,5 @@ __attribute__((noinline)) static void undomove_special(Position *p)
     assert(position_ok(p));
 }
 
-void undomove(Position *p)
-{
-    const int n = p->stack_ply;
-    const StackEntry *e = &movestack[n];
-    if (e->undo_code > 0) {
-        undomove_special(p);
-        return;
-    }
-    // an ordinary move: a code of 0, or -1..-6 for the castling flags it took
-    const uint64_t below = movestack[n - 1].hash_key;
-    p->hash_key = below;
-    key_filter_count(below)--;
-    p->fifty = e->fifty;
-    p->material = e->material;
-    p->ep_field = e->ep_field;
-    p->halfmove_nr--;
-    p->stack_ply = n - 1;
-    p->color = -p->color;
-    ply--;
-    int *sq = p->squares, *slot = p->slot, *list = p->piece_list;
-    const int from = e->from, to = e->to, T = e->captured, s = e->captured_slot;
-    const int P = sq[to], mover = slot[to];
-    slot[from] = mover;
-    list[mover] = from;
-    sq[from] = P;
-    slot[to] = s;
-    list[s] = to;
-    sq[to] = T;
-    if (P == 6) p->wking = from;
-    else if (P == -6) p->bking = from;
-    p->piece_count[T + 5]++;
-    if (e->old_flags & FLAGS_SAVED) unpack_flags(p, e->old_flags);
-    assert(position_ok(p));
-}
+void domove(Move m, Position *p) { domove_inline(m, p); }
+void undomove(Position *p) { undomove_inline(p); }

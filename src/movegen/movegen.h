@@ -1,6 +1,8 @@
 // movegen/movegen.h: move records, move lists, the undo stack, attack tests,
 // the direction table, legality probes, the generators, make and unmake.
 #pragma once
+#include <assert.h>
+#include <string.h>
 #include "position/position.h"
 
 // ---- records ----------------------------------------------------------------
@@ -130,8 +132,150 @@ int count_two_plies(Position *p, int *moves);
 void use_portable_counters(bool portable);
 
 // ---- domove.cpp ---------------------------------------------------------------------
-void domove(Move m, Position *p);  // plays a generated move; trusts it
-void undomove(Position *p);        // takes back entry stack_ply
+// domove plays a generated move and trusts it; undomove takes back entry
+// stack_ply. Both update the board, slots, counts, flags, material and the key
+// in place; the undo entry keeps what cannot be recomputed cheaply. An ordinary
+// move takes the short paths below, which the search's loops take inline
+// (domove_inline, undomove_inline); castling, en passant and promotions go out
+// of line.
+void domove(Move m, Position *p);
+void undomove(Position *p);
+void domove_special(Move m, Position *p);
+void undomove_special(Position *p);
+// The castling flags after a king move or a move from or to a castling rook's
+// square; returns the undo code (0 when no right went) and saves the old flags
+// in the entry when one changed.
+int update_rights(Position *p, StackEntry *e, int P, int a, int b, int k);
+// The key rows by piece code + 6, so that a key is two loads and no branch;
+// the empty square's row is all zero, so a capture's key needs no test.
+extern const uint64_t *const key_row[13];
+static inline uint64_t make_key(int c, int s) { return key_row[c + 6][s]; }
+
+// The six castling flags as the bits of StackEntry.old_flags, and back.
+static inline int pack_flags(const Position *p)
+{
+    return p->moved_K | p->moved_k << 1 | p->moved_RL << 2 | p->moved_RR << 3 | p->moved_rL << 4 | p->moved_rR << 5;
+}
+
+static inline void unpack_flags(Position *p, int f)
+{
+    p->moved_K = f & 1;
+    p->moved_k = f >> 1 & 1;
+    p->moved_RL = f >> 2 & 1;
+    p->moved_RR = f >> 3 & 1;
+    p->moved_rL = f >> 4 & 1;
+    p->moved_rR = f >> 5 & 1;
+}
+
+// Whether a or b is one of the castling rooks' start squares: one look in
+// marks that are remade whenever rooks[] differs from what they were made for.
+static inline int on_rook_start(int a, int b)
+{
+    if (memcmp(rook_start_marked, rooks, sizeof rook_start_marked) != 0) {
+        memset(rook_start_mark, 0, sizeof rook_start_mark);
+        for (int i = 0; i < 4; i++)
+            if (rooks[i] >= 0 && rooks[i] < 120) rook_start_mark[rooks[i]] = 1;
+        memcpy(rook_start_marked, rooks, sizeof rook_start_marked);
+    }
+    return rook_start_mark[a] | rook_start_mark[b];
+}
+
+static inline void domove_inline(Move m, Position *p)
+{
+    if (m.kind != KIND_NORMAL) {
+        domove_special(m, p);
+        return;
+    }
+    // an ordinary move or capture: the board, what the piece codes decide,
+    // then the undo entry and the counters
+    const int a = m.from, b = m.to;
+    int *sq = p->squares;
+    const int P = sq[a], T = sq[b];
+    int *slot = p->slot, *list = p->piece_list;
+    const int s = slot[b], mover = slot[a];
+    list[s] = 0;
+    list[mover] = b;
+    slot[b] = mover;
+    slot[a] = 0;
+    sq[b] = P;
+    sq[a] = 0;
+    const int *row = square_value[P + 7];
+    const int d = row[b] - row[a];
+    const int material = p->material, fifty = p->fifty, old_ep = p->ep_field;
+    p->material = material + (P > 0 ? d : -d) - value_piece[T + 7];
+    p->fifty = (T != 0 || P == 1 || P == -1) ? 0 : fifty + 1;
+    const uint64_t old_key = p->hash_key;
+    uint64_t h = old_key ^ hash_side ^ make_key(P, a) ^ make_key(P, b) ^ make_key(T, b);
+    int ep = 0;
+    if (P == 1 && b - a == -20) ep = a - 10;
+    else if (P == -1 && b - a == 20) ep = a + 10;
+    else if (P == 6) p->wking = b;
+    else if (P == -6) p->bking = b;
+    p->ep_field = ep;
+    if (old_ep != ep) {
+        if (old_ep) h ^= ephashkey[old_ep];
+        if (ep) h ^= ephashkey[ep];
+    }
+    p->hash_key = h;
+
+    const int n = ++p->stack_ply;
+    assert(n < STACK_SIZE);
+    StackEntry *e = &movestack[n];
+    if (n == 1) movestack[0].hash_key = old_key;
+    key_filter_push(n);
+    e->hash_key = h;
+    e->from = (int16_t)a;
+    e->to = (int16_t)b;
+    e->captured = (int16_t)T;
+    e->undo_code = 0;
+    e->old_flags = 0;
+    e->material = material;
+    e->fifty = fifty;
+    e->ep_field = old_ep;
+    e->captured_slot = (int16_t)s;
+    p->piece_count[m.captured + 5]--;
+    p->halfmove_nr++;
+    p->color = -p->color;
+    ply++;
+    if ((p->moved_K & p->moved_k) == 0 && (P == 6 || P == -6 || on_rook_start(a, b)))
+        e->undo_code = (int16_t)update_rights(p, e, P, a, b, KIND_NORMAL);
+    assert(position_ok(p));
+}
+
+static inline void undomove_inline(Position *p)
+{
+    const int n = p->stack_ply;
+    const StackEntry *e = &movestack[n];
+    if (e->undo_code > 0) {
+        undomove_special(p);
+        return;
+    }
+    // an ordinary move: a code of 0, or -1..-6 for the castling flags it took
+    const uint64_t below = movestack[n - 1].hash_key;
+    p->hash_key = below;
+    key_filter_count(below)--;
+    p->fifty = e->fifty;
+    p->material = e->material;
+    p->ep_field = e->ep_field;
+    p->halfmove_nr--;
+    p->stack_ply = n - 1;
+    p->color = -p->color;
+    ply--;
+    int *sq = p->squares, *slot = p->slot, *list = p->piece_list;
+    const int from = e->from, to = e->to, T = e->captured, s = e->captured_slot;
+    const int P = sq[to], mover = slot[to];
+    slot[from] = mover;
+    list[mover] = from;
+    sq[from] = P;
+    slot[to] = s;
+    list[s] = to;
+    sq[to] = T;
+    if (P == 6) p->wking = from;
+    else if (P == -6) p->bking = from;
+    p->piece_count[T + 5]++;
+    if (e->old_flags & FLAGS_SAVED) unpack_flags(p, e->old_flags);
+    assert(position_ok(p));
+}
 
 // ---- fencheck.cpp ---------------------------------------------------------------------
 // The front ends' check before loading outside FEN text: NULL when the text fits

@@ -25,17 +25,19 @@ static inline int leaf_node(Position *p, int alpha, int beta, int known_check, i
 }
 
 // One move of a full-width node: made, searched with the window, taken back.
-static inline int search_move(Position *p, const Move &m, int alpha, int beta, int depth, int by_move)
+// Inline at both its calls, so that make and unmake come without a frame.
+__attribute__((always_inline)) static inline int search_move(Position *p, const Move &m, int alpha, int beta,
+                                                             int depth, int by_move)
 {
     int quiet = m.kind == 0 && m.captured == 0;
-    domove(m, p);
+    domove_inline(m, p);
     int check = (by_move ? gives_check(p, &m) : imschach(p)) ? 1 : 0;
     if (check) quiet = 0;
     inc_totalmoves++;
     const int d = depth - 1 + check;
     int v = d < 1 ? -leaf_node(p, -beta, -alpha, check, by_move)
                   : -alphabeta_node(p, -beta, -alpha, d, quiet, check, by_move);
-    undomove(p);
+    undomove_inline(p);
     return v;
 }
 

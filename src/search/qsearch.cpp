@@ -60,7 +60,7 @@ static inline int qsearch_body(Position *p, int alpha, int beta, int qd, int kno
             unsorted = 0;
         }
         Move m = list[i == n - 1 ? top : i];
-        domove(m, p);
+        domove_inline(m, p);
         if (!in_check) {
             // the mover is the side not to move now
             int white_moved = p->color == -1;
@@ -68,14 +68,14 @@ static inline int qsearch_body(Position *p, int alpha, int beta, int qd, int kno
             if (direction[m.from * 99 + k] &&
                 (m.to == k || m.kind == 6 ? (white_moved ? attack_w(p, k) : attack_b(p, k))
                                           : opened_line(p, k, m.from, white_moved))) {
-                undomove(p);
+                undomove_inline(p);
                 continue;
             }
         }
         inc_totalmoves++;
         const int check = by_move ? (gives_check(p, &m) ? 1 : 0) : -1;
         int v = -qsearch_body(p, -beta, -alpha, qd - 1, check, by_move, 0);
-        undomove(p);
+        undomove_inline(p);
 
         // Early in a search the move count is still below the list size, and a
         // value at or above beta then only raises alpha.
