@@ -233,11 +233,18 @@ static ALWAYS_INLINE Move *constrained_moves(Position *p, const Sliders *sl, con
     if (piece == 1) {
         const int up = -10 * C;
         const bool promoting = C == 1 ? s <= 38 : s > 80;
+        const bool home = C == 1 ? s > 80 : s <= 38;
+        if (mode == EVADE) {
+            // most pawns reach no answer square, nor the en-passant square
+            const unsigned char *ahead = ev->answers + s + up - 1;
+            if (!(ahead[0] | ahead[1] | ahead[2] | (home ? ev->answers[s + 2 * up] : 0)) && ep != s + up - 1 &&
+                ep != s + up + 1)
+                return out;
+        }
         if (!promoting) {
             int t = s + up;
             if (sq[t] == 0) {
                 if (legal_pawn<C>(p, mode, pin, ev, K, s, t)) *out++ = make_move(s, t, 0, 0);
-                const bool home = C == 1 ? s > 80 : s <= 38;
                 if (home && sq[t + up] == 0 && legal_pawn<C>(p, mode, pin, ev, K, s, t + up))
                     *out++ = make_move(s, t + up, 0, 0);
             }
@@ -265,6 +272,11 @@ static ALWAYS_INLINE Move *constrained_moves(Position *p, const Sliders *sl, con
     switch (piece) {
     case 2:
         if (mode == PINNED) break;  // a pinned knight never stays on its line
+        if (mode == EVADE) {
+            bool reaches = false;
+            for (int i = 0; i < ev->count; i++) reaches |= leaps(s, ev->square[i], 2) != 0;
+            if (!reaches) break;
+        }
         for (int i = 0; i < 8; i++) {
             const int t = s + knight_step[i];
             const int c = sq[t];
