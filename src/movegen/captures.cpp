@@ -26,6 +26,33 @@ template <int C, int D> static inline int slide_capture(const int *sq, Move *lis
     return slide_from<C, 1, D>(sq, list, n, s);
 }
 
+// Whether any of the king's eight neighbours holds an enemy piece, tested at
+// once: most kings have nothing to take. The rows above and below the king are
+// three neighbouring squares each, read four at a time.
+template <int C> static ALWAYS_INLINE bool king_may_take(const int *sq, int K)
+{
+#if defined(__SSE2__)
+    const __m128i above = _mm_loadu_si128((const __m128i *)(sq + K - 11));  // K - 11 .. K - 8
+    const __m128i below = _mm_loadu_si128((const __m128i *)(sq + K + 8));   // K + 8 .. K + 11
+    if (C == 1) {
+        // a black piece is negative: the sign bits say it
+        const int rows = (_mm_movemask_ps(_mm_castsi128_ps(above)) & 0x7) |
+                         (_mm_movemask_ps(_mm_castsi128_ps(below)) & 0xe);
+        return rows != 0 || (sq[K - 1] | sq[K + 1]) < 0;
+    }
+    // a white piece is 1 .. 6 (the border is 7)
+    const __m128i zero = _mm_setzero_si128(), seven = _mm_set1_epi32(7);
+    const __m128i a = _mm_and_si128(_mm_cmpgt_epi32(above, zero), _mm_cmplt_epi32(above, seven));
+    const __m128i b = _mm_and_si128(_mm_cmpgt_epi32(below, zero), _mm_cmplt_epi32(below, seven));
+    const int rows = (_mm_movemask_ps(_mm_castsi128_ps(a)) & 0x7) | (_mm_movemask_ps(_mm_castsi128_ps(b)) & 0xe);
+    return rows != 0 || is_enemy<C>(sq[K - 1]) || is_enemy<C>(sq[K + 1]);
+#else
+    for (int i = 0; i < 8; i++)
+        if (is_enemy<C>(sq[K + king_step[i]])) return true;
+    return false;
+#endif
+}
+
 // EP: whether a pawn may take en passant (on ep); most lists have no such
 // square, and their pawns then skip the comparison.
 template <int C, bool EP> static int captures(Position *p, Move *list, int ep)
@@ -35,10 +62,11 @@ template <int C, bool EP> static int captures(Position *p, Move *list, int ep)
     const int up = -10 * C;
     int n = 0;
 
-    for (int i = 0; i < 8; i++) {
-        const int t = K + king_step[i];
-        if (is_enemy<C>(sq[t])) put(&list[n++], K, t, sq[t], 0);
-    }
+    if (king_may_take<C>(sq, K))
+        for (int i = 0; i < 8; i++) {
+            const int t = K + king_step[i];
+            if (is_enemy<C>(sq[t])) put(&list[n++], K, t, sq[t], 0);
+        }
 
     for (unsigned used = slots_in_use<C>(p); used; used &= used - 1) {
         const int s = p->piece_list[slot_base<C>() + __builtin_ctz(used)];
