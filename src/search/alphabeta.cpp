@@ -110,34 +110,40 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
     // The killers as they stand before the first move: its subtree rewrites
     // them, and every move of this node is rated as it stood before it.
     KillerSquares killers;
-    int n, top = 0, unsorted = 0, taken = 0, below = 0, first, early = -1;
+    int n, top = 0, unsorted = 0, taken = 0, below = 0, first, early = -1, captures = 0;
     // Most nodes end with a capture that outrates every quiet move, or with a
     // killer: it is found from the captures and the killers and searched
-    // before the rest is generated.
+    // before the rest is generated, and so is the second move when it can be.
     if (!in_check) {
         killer_squares(depth, &killers);
-        early = early_first_move(p, list, &killers);
+        early = early_first_move(p, list, &killers, &captures);
     }
     if (early >= 0) {
-        const Move m = list[early];
-        const int v = search_move(p, m, alpha, beta, depth, by_move);
-        if (v >= beta) {
-            note_cut(m, v, depth);
-            beta_one++;
-            return beta;
+        for (;;) {
+            const Move m = list[early];
+            const int v = search_move(p, m, alpha, beta, depth, by_move);
+            if (v >= beta) {
+                note_cut(m, v, depth);
+                if (taken == 0) beta_one++;
+                else beta_not_one++;
+                return beta;
+            }
+            if (v > alpha) {
+                ALPHA_VAL = v;
+                pv_record(ply, m);
+                alpha = v;
+            }
+            taken++;
+            below = m.value;
+            if (taken == 2) break;
+            early = early_next_move(p, list, captures, &killers, below);
+            if (early < 0) break;
         }
-        if (v > alpha) {
-            ALPHA_VAL = v;
-            pv_record(ply, m);
-            alpha = v;
-        }
-        // the rest as the full list would have gone on after it
+        // the rest as the full list would have gone on after them
         n = makemovelist_known(p, list, 0);
-        if (n > 1) rate_moves_by(p, list, n, &killers);
+        if (n > taken) rate_moves_by(p, list, n, &killers);
         unsorted = 1;
-        taken = 1;
-        below = m.value;
-        first = n - 2;
+        first = n - 1 - taken;
     } else {
         n = makemovelist_known(p, list, in_check);
         if (n == 0) return in_check ? ply - MATE : 0;

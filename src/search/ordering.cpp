@@ -273,15 +273,28 @@ bool quiet_may_reach(const Position *p, const KillerSquares *k, int v)
     return false;
 }
 
-// A killer searched first: the quiet move rated above `above` (every
-// capture), above every other quiet move and shared with none, written to
-// list[n]; else -1. Quiet moves no killer matches are bounded as in
-// quiet_may_reach, castling by its bonus; each killer that may be a quiet move
-// here is rated exactly, and the top one alone is tested for being listed.
-static int killer_first(Position *p, Move *list, int n, const KillerSquares *k, int above)
+// The move the full list would search next below the rating `below`, found
+// from the n rated captures in list and the killers: the highest rating
+// under `below` among them, when no other move shares it and no other move
+// can reach it; else -1. Quiet moves no killer matches are bounded as in
+// quiet_may_reach and castling by its killers' ratings; each killer that may
+// be a quiet move here is rated exactly. The move found alone is tested for
+// being listed; a killer is written to list[n].
+static int early_pick(Position *p, Move *list, int n, const KillerSquares *k, int below)
 {
-    int bound = above > quiet_base_bound ? above : quiet_base_bound;
-    int best = -32769, shared = 0;
+    int capture = -1, capture_value = -32769, capture_shared = 0;
+    for (int i = 0; i < n; i++) {
+        const int v = list[i].value;
+        if (v >= below) continue;
+        if (v > capture_value) {
+            capture_value = v;
+            capture = i;
+            capture_shared = 0;
+        } else if (v == capture_value) {
+            capture_shared = 1;
+        }
+    }
+    int bound = quiet_base_bound, best = -32769, shared = 0;
     uint32_t best_s = NO_MOVE;
     const int *sq = p->squares, color = p->color;
     for (int i = 0; i < 8; i++) {
@@ -300,7 +313,7 @@ static int killer_first(Position *p, Move *list, int n, const KillerSquares *k, 
         const int d = to - from;
         if (c == 6 && (castling_only ||
                        !(d == 1 || d == -1 || d == 9 || d == -9 || d == 10 || d == -10 || d == 11 || d == -11))) {
-            // castling is never searched first from here, only bounded
+            // castling is never searched from here, only bounded
             const int16_t v50 = killer_bonus((int16_t)(gain + 50), s, k->s);
             const int16_t v40 = killer_bonus((int16_t)(gain + 40), s, k->s);
             bound = v50 > bound ? v50 : bound;
@@ -308,6 +321,7 @@ static int killer_first(Position *p, Move *list, int n, const KillerSquares *k, 
             continue;
         }
         const int16_t v = killer_bonus(gain, s, k->s);
+        if (v >= below) continue;
         if (v > best) {
             best = v;
             best_s = s;
@@ -316,7 +330,11 @@ static int killer_first(Position *p, Move *list, int n, const KillerSquares *k, 
             shared = 1;  // two moves; the same squares twice are one move
         }
     }
-    if (shared || best <= bound) return -1;
+    if (capture_value > best) {
+        if (capture_shared || capture_value <= bound) return -1;
+        return capture_is_legal(p, &list[capture]) ? capture : -1;
+    }
+    if (shared || best <= bound || best == capture_value) return -1;
     int16_t ft[2];
     memcpy(ft, &best_s, sizeof ft);
     if (!quiet_is_legal(p, ft[0], ft[1])) return -1;
@@ -329,19 +347,24 @@ static int killer_first(Position *p, Move *list, int n, const KillerSquares *k, 
     return n;
 }
 
-int early_first_move(Position *p, Move *list, const KillerSquares *k)
+int early_first_move(Position *p, Move *list, const KillerSquares *k, int *captures)
 {
     // The captures are not tested for legality: the top one alone is. When
     // it is legal and no other capture, legal or not, shares its rating, it
     // is the top of the legal ones too.
-    const int n = makepseudocaptures(p, list);
-    int above = -32769;
+    const int n = *captures = makepseudocaptures(p, list);
     if (n > 0) {
-        const int top = rate_list(p, list, n, k->s, true, &above);
+        int value;
+        const int top = rate_list(p, list, n, k->s, true, &value);
         if (top == -2) return -1;  // a promotion: its under-promotions are quiet moves
-        if (top >= 0 && !quiet_may_reach(p, k, above)) return capture_is_legal(p, &list[top]) ? top : -1;
+        if (top >= 0 && !quiet_may_reach(p, k, value)) return capture_is_legal(p, &list[top]) ? top : -1;
     }
-    return killer_first(p, list, n, k, above);
+    return early_pick(p, list, n, k, 32767 + 1);
+}
+
+int early_next_move(Position *p, Move *list, int captures, const KillerSquares *k, int below)
+{
+    return early_pick(p, list, captures, k, below);
 }
 
 void rate_moves_qs(Position *p, Move *list, int n, int ply_now)

@@ -117,12 +117,17 @@ void rate_moves_by(Position *p, Move *list, int n, const KillerSquares *k);
 bool quiet_may_reach(const Position *p, const KillerSquares *k, int v);
 // For a side not in check: the move the full rated list would search first,
 // when it is known without that list, else -1. The captures, en-passant
-// captures and queen promotions go into list (makepseudocaptures), rated by
-// k, and the index of the first move is returned: the top capture when it is
-// legal, shares its rating with no other and outrates every quiet move, or
-// a killer written to list[n] (n captures) when it is a legal quiet move that
-// outrates every other move. Never when a pawn may promote.
-int early_first_move(Position *p, Move *list, const KillerSquares *k);
+// captures and queen promotions go into list (makepseudocaptures; their
+// number into *captures), rated by k, and the index of the first move is
+// returned: the top capture when it is legal, shares its rating with no
+// other and outrates every quiet move, or a killer written to
+// list[*captures] when it is a legal quiet move that outrates every other
+// move. Never when a pawn may promote.
+int early_first_move(Position *p, Move *list, const KillerSquares *k, int *captures);
+// After early_first_move found a move rated `below` that did not cut off: the
+// move the full list would search second, found the same way, else -1 (the
+// list as early_first_move left it; a killer found overwrites list[captures]).
+int early_next_move(Position *p, Move *list, int captures, const KillerSquares *k, int below);
 // rate_moves, returning top_unshared of the rated list (n >= 1).
 int rate_moves_top(Position *p, Move *list, int n, int d);
 int rate_moves_qs_top(Position *p, Move *list, int n);  // rate_moves_qs, then the same

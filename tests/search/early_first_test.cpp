@@ -1,6 +1,6 @@
 // tests/search/early_first_test.cpp: a node not in check searches a capture
 // or a killer before its full list exists only when it is the move the full
-// rated list would search first. Checked at every node of shallow walks over
+// rated list would search first, and the same for the second move. Checked at every node of shallow walks over
 // both suites and some boards made for the traps (pins, en passant,
 // promotions, Chess960 castling), with killers of every kind: none, the
 // node's own quiet moves and captures, and moves of other positions.
@@ -16,7 +16,7 @@ namespace {
 const int D = 5;  // the node's depth: killers at 5 and at 3
 
 struct Tally {
-    long nodes = 0, early = 0, killer_first = 0, quiet_top = 0;
+    long nodes = 0, early = 0, killer_first = 0, second = 0, quiet_top = 0;
     int failures = 0;
 };
 
@@ -102,7 +102,8 @@ void check_node(Position *p, const Move *other, int others, bool every_square, T
         t->nodes++;
         KillerSquares k;
         killer_squares(D, &k);
-        const int at = early_first_move(p, early, &k);
+        int captures = 0;
+        const int at = early_first_move(p, early, &k, &captures);
         rate_moves_by(p, full, n, &k);
         // every quiet move: the bound must admit its rating
         bool promotes = false;
@@ -125,11 +126,26 @@ void check_node(Position *p, const Move *other, int others, bool every_square, T
             t->failures++;
         }
         if (n == 0 || top < 0 || !same_move(full[top], early[at]) || full[top].value != early[at].value) {
-            ADD_FAILURE() << "capture first " << early[at].from << "-" << early[at].to << " rated "
+            ADD_FAILURE() << "early first " << early[at].from << "-" << early[at].to << " rated "
                           << early[at].value << ", the full list's first "
                           << (n == 0 || top < 0 ? std::string("shared or none")
                                                 : std::to_string(full[top].from) + "-" + std::to_string(full[top].to) +
                                                       " rated " + std::to_string(full[top].value))
+                          << ", killer setup " << setup;
+            t->failures++;
+            continue;
+        }
+        // the second, as the node takes it after a first move that did not cut off
+        const int at2 = early_next_move(p, early, captures, &k, early[at].value);
+        const int second = n > 1 ? next_unshared(full, n, full[top].value) : -1;
+        if (at2 < 0) continue;
+        t->second++;
+        if (second < 0 || !same_move(full[second], early[at2]) || full[second].value != early[at2].value) {
+            ADD_FAILURE() << "early second " << early[at2].from << "-" << early[at2].to << " rated "
+                          << early[at2].value << ", the full list's "
+                          << (second < 0 ? std::string("shared or none")
+                                         : std::to_string(full[second].from) + "-" + std::to_string(full[second].to) +
+                                               " rated " + std::to_string(full[second].value))
                           << ", killer setup " << setup;
             t->failures++;
         }
@@ -179,6 +195,7 @@ TEST(EarlyFirstMove, IsTheFullListsFirstMoveOnTheSuites)
     EXPECT_GT(t.nodes, 100000);
     EXPECT_GT(t.early, t.nodes / 5);
     EXPECT_GT(t.killer_first, t.nodes / 20);
+    EXPECT_GT(t.second, t.nodes / 10);
     EXPECT_GT(t.quiet_top, t.nodes / 20);
 }
 
