@@ -12,6 +12,11 @@ const uint64_t *const key_row[13] = {
     hashkeys[0][5], hashkeys[0][4], hashkeys[0][3], hashkeys[0][2], hashkeys[0][1], hashkeys[0][0], no_keys,
     hashkeys[1][0], hashkeys[1][1], hashkeys[1][2], hashkeys[1][3], hashkeys[1][4], hashkeys[1][5],
 };
+int *const square_value_row[15] = {
+    square_value[0],  square_value[1],  square_value[2],  square_value[3],  square_value[4],
+    square_value[5],  square_value[6],  square_value[7],  square_value[8],  square_value[9],
+    square_value[10], square_value[11], square_value[12], square_value[13], square_value[14],
+};
 
 // A side loses a castling wing as soon as a move starts from or lands on the
 // square its castling rook started from: the rook moved, or was taken there.

@@ -150,6 +150,8 @@ int update_rights(Position *p, StackEntry *e, int P, int a, int b, int k);
 // the empty square's row is all zero, so a capture's key needs no test.
 extern const uint64_t *const key_row[13];
 static inline uint64_t make_key(int c, int s) { return key_row[c + 6][s]; }
+// The rows of square_value by piece code + 7: a row is one load.
+extern int *const square_value_row[15];
 
 // The six castling flags as the bits of StackEntry.old_flags, and back.
 static inline int pack_flags(const Position *p)
@@ -199,7 +201,7 @@ static inline void domove_inline(Move m, Position *p)
     slot[a] = 0;
     sq[b] = P;
     sq[a] = 0;
-    const int *row = square_value[P + 7];
+    const int *row = square_value_row[P + 7];
     const int d = row[b] - row[a];
     const int material = p->material, fifty = p->fifty, old_ep = p->ep_field;
     p->material = material + (P > 0 ? d : -d) - value_piece[T + 7];
@@ -221,8 +223,13 @@ static inline void domove_inline(Move m, Position *p)
     const int n = ++p->stack_ply;
     assert(n < STACK_SIZE);
     StackEntry *e = &movestack[n];
-    if (n == 1) movestack[0].hash_key = old_key;
-    key_filter_push(n);
+    if (n == 1) {
+        movestack[0].hash_key = old_key;
+        key_filter_rebuild(1);
+    } else {
+        assert(movestack[n - 1].hash_key == old_key);  // the key below is the one just left
+        key_filter_count(old_key)++;
+    }
     e->hash_key = h;
     e->from = (int16_t)a;
     e->to = (int16_t)b;
