@@ -118,86 +118,6 @@ static inline int leaps(int a, int b, int what)
     return i <= 42 && (leap[i] & what);
 }
 
-// ---- the enemy's pieces ------------------------------------------------------------
-// The enemy's bishops, rooks, queens, knights and pawns of one position, with
-// the lines the sliders move on, so that the king's squares are tested against
-// these few pieces instead of scanning eight rays from every square.
-struct Sliders {
-    int n;
-    int square[16];
-    int lines[16];  // LINE_DIAGONAL, LINE_STRAIGHT or both
-    int knights;
-    int knight[16];
-    int pawns;  // read by king_steps_attacked only; the other tests look at the board
-    int pawn[16];
-};
-
-// Lines a slider of each code (seen as positive) moves on.
-static const unsigned char slider_lines[8] = {0, 0, 0, LINE_DIAGONAL, LINE_STRAIGHT, LINE_DIAGONAL | LINE_STRAIGHT,
-                                              0, 0};
-
-// One look at the enemy pieces by slot: the mover's pieces pinned against its
-// king K, whether a slider checks K (the return value; knights, pawns and the
-// king are not looked at for it) and the enemy's sliders and knights for later
-// tests of the king's squares.
-template <int C>
-static inline int scan_enemy(const Position *p, int K, Sliders *s, int *pinned, int *step, int *pins)
-{
-    const int *sq = p->squares;
-    int checked = 0, n = 0;
-    s->n = 0;
-    s->knights = 0;
-    s->pawns = 0;
-    for (unsigned used = slots_in_use<-C>(p); used; used &= used - 1) {
-        const int e = p->piece_list[slot_base<-C>() + __builtin_ctz(used)];
-        const int kind = -sq[e] * C;
-        if (kind == 1) {
-            s->pawn[s->pawns++] = e;
-            continue;
-        }
-        if (kind == 2) {
-            s->knight[s->knights++] = e;
-            continue;
-        }
-        const int lines = slider_lines[kind];
-        if (lines != 0) {
-            s->square[s->n] = e;
-            s->lines[s->n] = lines;
-            s->n++;
-        }
-        if (!(line_kind[K * 99 + e] & lines)) continue;
-        const int d = ray_step[K * 99 + e];
-        const int x = first_piece(sq, K, d);
-        if (x == e) checked = 1;
-        else n = pin_along<C>(sq, x, e, d, n, pinned, step);
-    }
-    *pins = n;
-    return checked;
-}
-
-// Would the mover's king, lifted from K and standing on t, be attacked? The
-// same answer as the king move probe (or, with t = K, the attack test on the
-// king), read from the board as it stands; a piece taken on t attacks nothing.
-template <int C> static inline bool king_square_attacked(const Position *p, const Sliders *s, int K, int t)
-{
-    const int *sq = p->squares;
-    const int pawn = -C;
-    if (leaps(C == 1 ? p->bking : p->wking, t, 1)) return true;
-    if (C == 1 ? (sq[t - 9] == pawn || sq[t - 11] == pawn) : (sq[t + 9] == pawn || sq[t + 11] == pawn))
-        return true;
-    for (int i = 0; i < s->knights; i++)
-        if (leaps(s->knight[i], t, 2)) return true;
-    for (int i = 0; i < s->n; i++) {
-        const int e = s->square[i];
-        if (!(line_kind[t * 99 + e] & s->lines[i])) continue;
-        const int d = ray_step[t * 99 + e];
-        int x = t + d;
-        while (x != e && (sq[x] == 0 || x == K)) x += d;
-        if (x == e) return true;
-    }
-    return false;
-}
-
 // ---- the king's eight steps at once ---------------------------------------------------
 // Bit i of a step mask stands for the square K + king_step[i], the order of
 // mv_k, here as a constant that the compiler can fold. The tables below
@@ -254,6 +174,91 @@ constexpr StepTables make_step_tables()
 }
 static constexpr StepTables step_tables = make_step_tables();
 
+// ---- the enemy's pieces ------------------------------------------------------------
+// The enemy's bishops, rooks, queens, knights and pawns of one position, with
+// the lines the sliders move on, so that the king's squares are tested against
+// these few pieces instead of scanning eight rays from every square.
+struct Sliders {
+    int n;
+    int square[16];
+    int lines[16];  // LINE_DIAGONAL, LINE_STRAIGHT or both
+    int knights;
+    int knight[16];
+    // the king's steps (as in king_steps_attacked) that the enemy's pawns and
+    // knights attack; the other tests look at the board for pawns
+    unsigned leaper_steps;
+};
+
+// Lines a slider of each code (seen as positive) moves on.
+static const unsigned char slider_lines[8] = {0, 0, 0, LINE_DIAGONAL, LINE_STRAIGHT, LINE_DIAGONAL | LINE_STRAIGHT,
+                                              0, 0};
+
+// One look at the enemy pieces by slot: the mover's pieces pinned against its
+// king K, whether a slider checks K (the return value; knights, pawns and the
+// king are not looked at for it), the enemy's sliders and knights for later
+// tests of the king's squares, and the king's steps the pawns and knights attack.
+template <int C>
+static inline int scan_enemy(const Position *p, int K, Sliders *s, int *pinned, int *step, int *pins)
+{
+    const int *sq = p->squares;
+    int checked = 0, n = 0;
+    s->n = 0;
+    s->knights = 0;
+    unsigned leaper = 0;
+    for (unsigned used = slots_in_use<-C>(p); used; used &= used - 1) {
+        const int e = p->piece_list[slot_base<-C>() + __builtin_ctz(used)];
+        const int kind = -sq[e] * C;
+        if (kind == 1) {
+            const unsigned j = (unsigned)(e - K + 22);
+            if (j <= 44) leaper |= step_tables.pawn[C == 1 ? 0 : 1][j];
+            continue;
+        }
+        if (kind == 2) {
+            s->knight[s->knights++] = e;
+            const unsigned j = (unsigned)(e - K + 32);
+            if (j <= 64) leaper |= step_tables.knight[j];
+            continue;
+        }
+        const int lines = slider_lines[kind];
+        if (lines != 0) {
+            s->square[s->n] = e;
+            s->lines[s->n] = lines;
+            s->n++;
+        }
+        if (!(line_kind[K * 99 + e] & lines)) continue;
+        const int d = ray_step[K * 99 + e];
+        const int x = first_piece(sq, K, d);
+        if (x == e) checked = 1;
+        else n = pin_along<C>(sq, x, e, d, n, pinned, step);
+    }
+    s->leaper_steps = leaper;
+    *pins = n;
+    return checked;
+}
+
+// Would the mover's king, lifted from K and standing on t, be attacked? The
+// same answer as the king move probe (or, with t = K, the attack test on the
+// king), read from the board as it stands; a piece taken on t attacks nothing.
+template <int C> static inline bool king_square_attacked(const Position *p, const Sliders *s, int K, int t)
+{
+    const int *sq = p->squares;
+    const int pawn = -C;
+    if (leaps(C == 1 ? p->bking : p->wking, t, 1)) return true;
+    if (C == 1 ? (sq[t - 9] == pawn || sq[t - 11] == pawn) : (sq[t + 9] == pawn || sq[t + 11] == pawn))
+        return true;
+    for (int i = 0; i < s->knights; i++)
+        if (leaps(s->knight[i], t, 2)) return true;
+    for (int i = 0; i < s->n; i++) {
+        const int e = s->square[i];
+        if (!(line_kind[t * 99 + e] & s->lines[i])) continue;
+        const int d = ray_step[t * 99 + e];
+        int x = t + d;
+        while (x != e && (sq[x] == 0 || x == K)) x += d;
+        if (x == e) return true;
+    }
+    return false;
+}
+
 // Of the king's steps in `candidates`, those where the king lifted from K
 // would be attacked: the answer king_square_attacked gives for each, found by
 // looking at every enemy piece once.
@@ -268,14 +273,7 @@ static inline unsigned king_steps_attacked(const Position *p, const Sliders *s, 
         const unsigned i = (unsigned)(enemy_king - K + 22);
         if (i <= 44) attacked = step_tables.king[i];
     }
-    for (int i = 0; i < s->knights; i++) {
-        const unsigned j = (unsigned)(s->knight[i] - K + 32);
-        if (j <= 64) attacked |= step_tables.knight[j];
-    }
-    for (int i = 0; i < s->pawns; i++) {
-        const unsigned j = (unsigned)(s->pawn[i] - K + 22);
-        if (j <= 44) attacked |= step_tables.pawn[C == 1 ? 0 : 1][j];
-    }
+    attacked |= s->leaper_steps;
     unsigned open = candidates & ~attacked;
     const int gk = step_tables.grid[K] - 119;
     for (int i = 0; i < s->n && open; i++) {
