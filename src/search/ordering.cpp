@@ -4,6 +4,9 @@
 // on the exact way equal ratings come out of the sort.
 #include <assert.h>
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "search/search.h"
 
 // [attacker code + 6][victim code + 6]; 0 unless an enemy piece is taken.
@@ -82,23 +85,13 @@ static inline int16_t base_rating(const Position *p, const Move *m)
     return v;
 }
 
-// Marks the from and the to squares (modulo 128) of the killers that
-// rate_moves is looking for, so that most moves are passed over with two
-// lookups. A mark left from an earlier call, or one from a killer that is no
-// move, only sends a move to the exact comparisons.
-static uint32_t killer_mark[128], killer_to_mark[128];
-static uint32_t killer_stamp;
-
-// The killer tables and their marks back to their start-up values.
+// The killer tables back to their start-up values.
 void reset_ordering_globals()
 {
     memset(killer, 0, sizeof killer);
     memset(killer2, 0, sizeof killer2);
     memset(mate_killer1, 0, sizeof mate_killer1);
     memset(mate_killer2, 0, sizeof mate_killer2);
-    memset(killer_mark, 0, sizeof killer_mark);
-    memset(killer_to_mark, 0, sizeof killer_to_mark);
-    killer_stamp = 0;
 }
 
 // A killer's bonus on a move of rating v whose from and to squares are s,
@@ -135,18 +128,29 @@ void killer_squares(int d, KillerSquares *k)
     k->s[7] = below ? squares_of(&mate_killer2[d - 2]) : NO_MOVE;
 }
 
+// Whether the squares s are those of one of the eight killers w: most moves
+// are passed over by this one test of all eight at once.
+static inline bool any_killer(uint32_t s, const uint32_t *w)
+{
+#if defined(__SSE2__)
+    const __m128i x = _mm_set1_epi32((int)s);
+    const __m128i a = _mm_cmpeq_epi32(x, _mm_loadu_si128((const __m128i *)w));
+    const __m128i b = _mm_cmpeq_epi32(x, _mm_loadu_si128((const __m128i *)(w + 4)));
+    return _mm_movemask_epi8(_mm_or_si128(a, b)) != 0;
+#else
+    return (s == w[0]) | (s == w[1]) | (s == w[2]) | (s == w[3]) | (s == w[4]) | (s == w[5]) | (s == w[6]) |
+           (s == w[7]);
+#endif
+}
+
 // Rates the list by the killers' squares w; with `top` set it also returns
 // what top_unshared would, found in the same pass. With `top_value` given it
-// stores the highest rating there, and returns -2 when the list holds a promotion.
+// stores the highest rating there, and returns -2 when the list holds a
+// promotion.
 static inline int rate_list(Position *p, Move *list, int n, const uint32_t *w, const bool top, int *top_value = nullptr)
 {
     const bool no_promotion = top_value != nullptr;
     int promotion = 0;
-    const uint32_t stamp = ++killer_stamp;
-    for (int i = 0; i < 8; i++) {
-        killer_mark[w[i] & 127] = stamp;  // the record's first two fields: from, to
-        killer_to_mark[w[i] >> 16 & 127] = stamp;
-    }
     int best = 0, best_value = -32769, shared = 0;
     // The generators write a piece's moves together: what depends on the
     // from square alone is looked up once per piece.
@@ -166,8 +170,7 @@ static inline int rate_list(Position *p, Move *list, int n, const uint32_t *w, c
         assert(sq[m->to] >= -6 && sq[m->to] <= 6 && m->kind >= 0 && m->kind <= 20);
         // the sums of base_rating, truncated to 16 bits once
         int16_t v = (int16_t)(table[m->to] - from_value + bonus[sq[m->to] + 6] + value_index[m->kind]);
-        if (killer_mark[m->from] == stamp && killer_to_mark[m->to] == stamp)  // board squares, below 128
-            v = killer_bonus(v, squares_of(m), w);
+        if (any_killer(squares_of(m), w)) v = killer_bonus(v, squares_of(m), w);
         m->value = v;
         if (no_promotion) promotion |= m->kind > KIND_EN_PASSANT;
         if (top && v >= best_value) {  // an equal rating marks the top shared until a higher one comes
