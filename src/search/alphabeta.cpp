@@ -110,13 +110,14 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
     // The killers as they stand before the first move: its subtree rewrites
     // them, and every move of this node is rated as it stood before it.
     KillerSquares killers;
-    int n, top = 0, unsorted = 0, taken = 0, below = 0, first, early = -1, captures = 0;
+    EarlyMoves early_moves;
+    int n, top = 0, unsorted = 0, taken = 0, below = 0, first, early = -1;
     // Most nodes end with a capture that outrates every quiet move, or with a
     // killer: it is found from the captures and the killers and searched
     // before the rest is generated, and so is the second move when it can be.
     if (!in_check) {
         killer_squares(depth, &killers);
-        early = early_first_move(p, list, &killers, &captures);
+        early = early_first_move(p, list, &killers, &early_moves);
     }
     if (early >= 0) {
         for (;;) {
@@ -136,7 +137,7 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
             taken++;
             below = m.value;
             if (taken == 2) break;
-            early = early_next_move(p, list, captures, &killers, below);
+            early = early_next_move(p, list, &killers, &early_moves, below);
             if (early < 0) break;
         }
         // the rest as the full list would have gone on after them

@@ -276,29 +276,12 @@ bool quiet_may_reach(const Position *p, const KillerSquares *k, int v)
     return false;
 }
 
-// The move the full list would search next below the rating `below`, found
-// from the n rated captures in list and the killers: the highest rating
-// under `below` among them, when no other move shares it and no other move
-// can reach it; else -1. Quiet moves no killer matches are bounded as in
-// quiet_may_reach and castling by its killers' ratings; each killer that may
-// be a quiet move here is rated exactly. The move found alone is tested for
-// being listed; a killer is written to list[n].
-static int early_pick(Position *p, Move *list, int n, const KillerSquares *k, int below)
+// The killers that may be quiet moves here (not castling), each once with its
+// exact rating, and the bound of every other quiet move: those no killer
+// matches as in quiet_may_reach, castling by its killers' ratings.
+static void rate_killer_quiets(const Position *p, const KillerSquares *k, EarlyMoves *e)
 {
-    int capture = -1, capture_value = -32769, capture_shared = 0;
-    for (int i = 0; i < n; i++) {
-        const int v = list[i].value;
-        if (v >= below) continue;
-        if (v > capture_value) {
-            capture_value = v;
-            capture = i;
-            capture_shared = 0;
-        } else if (v == capture_value) {
-            capture_shared = 1;
-        }
-    }
-    int bound = quiet_base_bound, best = -32769, shared = 0;
-    uint32_t best_s = NO_MOVE;
+    int bound = quiet_base_bound, quiets = 0;
     const int *sq = p->squares, color = p->color;
     for (int i = 0; i < 8; i++) {
         const uint32_t s = k->s[i];
@@ -323,23 +306,56 @@ static int early_pick(Position *p, Move *list, int n, const KillerSquares *k, in
             bound = v40 > bound ? v40 : bound;
             continue;
         }
-        const int16_t v = killer_bonus(gain, s, k->s);
+        int j = 0;
+        while (j < quiets && e->quiet_s[j] != s) j++;
+        if (j < quiets) continue;  // the same squares twice are one move
+        e->quiet_s[quiets] = s;
+        e->quiet_v[quiets++] = killer_bonus(gain, s, k->s);
+    }
+    e->quiets = quiets;
+    e->bound = bound;
+}
+
+// The move the full list would search next below the rating `below`, found
+// from the rated captures in list and the killers: the highest rating under
+// `below` among them, when no other move shares it and no other move can
+// reach it; else -1. The move found alone is tested for being listed; a
+// killer is written to list[e->captures].
+static int early_pick(Position *p, Move *list, const KillerSquares *k, EarlyMoves *e, int below)
+{
+    const int n = e->captures;
+    int capture = -1, capture_value = -32769, capture_shared = 0;
+    for (int i = 0; i < n; i++) {
+        const int v = list[i].value;
+        if (v >= below) continue;
+        if (v > capture_value) {
+            capture_value = v;
+            capture = i;
+            capture_shared = 0;
+        } else if (v == capture_value) {
+            capture_shared = 1;
+        }
+    }
+    if (e->quiets < 0) rate_killer_quiets(p, k, e);
+    int best = -32769, at = -1, shared = 0;
+    for (int i = 0; i < e->quiets; i++) {
+        const int v = e->quiet_v[i];
         if (v >= below) continue;
         if (v > best) {
             best = v;
-            best_s = s;
+            at = i;
             shared = 0;
-        } else if (v == best && s != best_s) {
-            shared = 1;  // two moves; the same squares twice are one move
+        } else if (v == best) {
+            shared = 1;
         }
     }
     if (capture_value > best) {
-        if (capture_shared || capture_value <= bound) return -1;
+        if (capture_shared || capture_value <= e->bound) return -1;
         return capture_is_legal(p, &list[capture]) ? capture : -1;
     }
-    if (shared || best <= bound || best == capture_value) return -1;
+    if (shared || best <= e->bound || best == capture_value) return -1;
     int16_t ft[2];
-    memcpy(ft, &best_s, sizeof ft);
+    memcpy(ft, &e->quiet_s[at], sizeof ft);
     if (!quiet_is_legal(p, ft[0], ft[1])) return -1;
     Move *m = &list[n];
     m->from = ft[0];
@@ -350,24 +366,25 @@ static int early_pick(Position *p, Move *list, int n, const KillerSquares *k, in
     return n;
 }
 
-int early_first_move(Position *p, Move *list, const KillerSquares *k, int *captures)
+int early_first_move(Position *p, Move *list, const KillerSquares *k, EarlyMoves *e)
 {
+    e->quiets = -1;
     // The captures are not tested for legality: the top one alone is. When
     // it is legal and no other capture, legal or not, shares its rating, it
     // is the top of the legal ones too.
-    const int n = *captures = makepseudocaptures(p, list);
+    const int n = e->captures = makepseudocaptures(p, list);
     if (n > 0) {
         int value;
         const int top = rate_list(p, list, n, k->s, true, &value);
         if (top == -2) return -1;  // a promotion: its under-promotions are quiet moves
         if (top >= 0 && !quiet_may_reach(p, k, value)) return capture_is_legal(p, &list[top]) ? top : -1;
     }
-    return early_pick(p, list, n, k, 32767 + 1);
+    return early_pick(p, list, k, e, 32767 + 1);
 }
 
-int early_next_move(Position *p, Move *list, int captures, const KillerSquares *k, int below)
+int early_next_move(Position *p, Move *list, const KillerSquares *k, EarlyMoves *e, int below)
 {
-    return early_pick(p, list, captures, k, below);
+    return early_pick(p, list, k, e, below);
 }
 
 void rate_moves_qs(Position *p, Move *list, int n, int ply_now)

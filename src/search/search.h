@@ -118,16 +118,24 @@ bool quiet_may_reach(const Position *p, const KillerSquares *k, int v);
 // For a side not in check: the move the full rated list would search first,
 // when it is known without that list, else -1. The captures, en-passant
 // captures and queen promotions go into list (makepseudocaptures; their
-// number into *captures), rated by k, and the index of the first move is
+// number into e->captures), rated by k, and the index of the first move is
 // returned: the top capture when it is legal, shares its rating with no
 // other and outrates every quiet move, or a killer written to
-// list[*captures] when it is a legal quiet move that outrates every other
+// list[e->captures] when it is a legal quiet move that outrates every other
 // move. Never when a pawn may promote.
-int early_first_move(Position *p, Move *list, const KillerSquares *k, int *captures);
+struct EarlyMoves {
+    int captures;         // the captures at the start of the list
+    int quiets;           // killers that may be quiet moves here, each once; -1 until they are rated
+    uint32_t quiet_s[8];  // their squares
+    int16_t quiet_v[8];   // their ratings
+    int bound;            // what every other quiet move is rated at most
+};
+int early_first_move(Position *p, Move *list, const KillerSquares *k, EarlyMoves *e);
 // After early_first_move found a move rated `below` that did not cut off: the
 // move the full list would search second, found the same way, else -1 (the
-// list as early_first_move left it; a killer found overwrites list[captures]).
-int early_next_move(Position *p, Move *list, int captures, const KillerSquares *k, int below);
+// list and e as early_first_move left them; a killer found overwrites
+// list[e->captures]).
+int early_next_move(Position *p, Move *list, const KillerSquares *k, EarlyMoves *e, int below);
 // rate_moves, returning top_unshared of the rated list (n >= 1).
 int rate_moves_top(Position *p, Move *list, int n, int d);
 int rate_moves_qs_top(Position *p, Move *list, int n);  // rate_moves_qs, then the same

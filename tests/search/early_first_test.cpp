@@ -102,8 +102,8 @@ void check_node(Position *p, const Move *other, int others, bool every_square, T
         t->nodes++;
         KillerSquares k;
         killer_squares(D, &k);
-        int captures = 0;
-        const int at = early_first_move(p, early, &k, &captures);
+        EarlyMoves e;
+        const int at = early_first_move(p, early, &k, &e);
         rate_moves_by(p, full, n, &k);
         // every quiet move: the bound must admit its rating
         bool promotes = false;
@@ -136,7 +136,7 @@ void check_node(Position *p, const Move *other, int others, bool every_square, T
             continue;
         }
         // the second, as the node takes it after a first move that did not cut off
-        const int at2 = early_next_move(p, early, captures, &k, early[at].value);
+        const int at2 = early_next_move(p, early, &k, &e, early[at].value);
         const int second = n > 1 ? next_unshared(full, n, full[top].value) : -1;
         if (at2 < 0) continue;
         t->second++;
