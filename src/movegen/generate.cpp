@@ -90,19 +90,10 @@ template <int C> static inline bool find_evasion(const Position *p, const Slider
         checkers++;
         square = right;
     }
-    for (int i = 0; i < s->knights; i++)
-        if (leaps(s->knight[i], K, 2)) {
-            checkers++;
-            square = s->knight[i];
-        }
-    for (int i = 0; i < s->n; i++) {
-        const int e = s->square[i];
-        if (!(line_kind[K * 99 + e] & s->lines[i])) continue;
-        const int d = ray_step[K * 99 + e];
-        if (first_piece(sq, K, d) != e) continue;
-        checkers++;
-        square = e;
-        step = d;
+    if (s->checkers) {  // the knights and sliders, found by the enemy scan
+        checkers += s->checkers;
+        square = s->checker;
+        step = s->check_step;
     }
     if (checkers == 0) return false;
     memset(ev->answers, 0, sizeof ev->answers);

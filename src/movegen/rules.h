@@ -187,6 +187,11 @@ struct Sliders {
     // the king's steps (as in king_steps_attacked) that the enemy's pawns and
     // knights attack; the other tests look at the board for pawns
     unsigned leaper_steps;
+    // the knights and sliders checking the king, and the last one met with the
+    // unit step from the king toward it (0 for a knight)
+    int checkers;
+    int checker;
+    int check_step;
 };
 
 // Lines a slider of each code (seen as positive) moves on.
@@ -201,7 +206,7 @@ template <int C>
 static inline int scan_enemy(const Position *p, int K, Sliders *s, int *pinned, int *step, int *pins)
 {
     const int *sq = p->squares;
-    int checked = 0, n = 0;
+    int checked = 0, n = 0, checkers = 0;
     s->n = 0;
     s->knights = 0;
     unsigned leaper = 0;
@@ -217,6 +222,11 @@ static inline int scan_enemy(const Position *p, int K, Sliders *s, int *pinned, 
             s->knight[s->knights++] = e;
             const unsigned j = (unsigned)(e - K + 32);
             if (j <= 64) leaper |= step_tables.knight[j];
+            if (leaps(e, K, 2)) {
+                checkers++;
+                s->checker = e;
+                s->check_step = 0;
+            }
             continue;
         }
         const int lines = slider_lines[kind];
@@ -228,10 +238,15 @@ static inline int scan_enemy(const Position *p, int K, Sliders *s, int *pinned, 
         if (!(line_kind[K * 99 + e] & lines)) continue;
         const int d = ray_step[K * 99 + e];
         const int x = first_piece(sq, K, d);
-        if (x == e) checked = 1;
-        else n = pin_along<C>(sq, x, e, d, n, pinned, step);
+        if (x == e) {
+            checked = 1;
+            checkers++;
+            s->checker = e;
+            s->check_step = d;
+        } else n = pin_along<C>(sq, x, e, d, n, pinned, step);
     }
     s->leaper_steps = leaper;
+    s->checkers = checkers;
     *pins = n;
     return checked;
 }
