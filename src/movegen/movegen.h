@@ -236,12 +236,14 @@ static inline void domove_inline(Move m, Position *p)
     e->captured = (int16_t)T;
     e->undo_code = 0;
     e->old_flags = 0;
-    e->material = material;
-    e->fifty = fifty;
-    e->ep_field = old_ep;
     e->captured_slot = (int16_t)s;
+    // neighbouring fields are written apart: side by side the compiler would
+    // gather them into a vector store, which costs more than the plain stores
+    e->material = material;
     p->piece_count[m.captured + 5]--;
+    e->fifty = fifty;
     p->halfmove_nr++;
+    e->ep_field = old_ep;
     p->color = -p->color;
     ply++;
     if ((p->moved_K & p->moved_k) == 0 && (P == 6 || P == -6 || on_rook_start(a, b)))
@@ -261,10 +263,6 @@ static inline void undomove_inline(Position *p)
     const uint64_t below = movestack[n - 1].hash_key;
     p->hash_key = below;
     key_filter_count(below)--;
-    p->fifty = e->fifty;
-    p->material = e->material;
-    p->ep_field = e->ep_field;
-    p->halfmove_nr--;
     p->stack_ply = n - 1;
     p->color = -p->color;
     ply--;
@@ -273,10 +271,15 @@ static inline void undomove_inline(Position *p)
     const int P = sq[to], mover = slot[to];
     slot[from] = mover;
     list[mover] = from;
+    // the counters between the board's stores, for the reason make has
+    p->material = e->material;
     sq[from] = P;
     slot[to] = s;
+    p->fifty = e->fifty;
     list[s] = to;
     sq[to] = T;
+    p->ep_field = e->ep_field;
+    p->halfmove_nr--;
     if (P == 6) p->wking = from;
     else if (P == -6) p->bking = from;
     p->piece_count[T + 5]++;
