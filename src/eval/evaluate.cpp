@@ -69,10 +69,25 @@ static inline int shelter_material_b(const Position *p)
     return 9 * c[0] + 5 * c[1] + 3 * (c[2] + c[3]) + c[4];
 }
 
-// Bits 0..7 for the files a..h of the back rank: a, b, c, g and h.
-static const unsigned SHELTER_FILES = 0xC7;
-static inline bool shelter_square_w(int k) { return k >= A1 && k <= H1 && (SHELTER_FILES >> (k - A1) & 1); }
-static inline bool shelter_square_b(int k) { return k >= A8 && k <= H8 && (SHELTER_FILES >> (k - A8) & 1); }
+// The shelter squares a1, b1, c1, g1, h1 (bit 0, white's) and a8, b8, c8, g8,
+// h8 (bit 1, black's) by square, so that each king's test is one look.
+enum { SHELTER_W = 1, SHELTER_B = 2 };
+struct ShelterSquares {
+    unsigned char of[120];
+};
+static constexpr ShelterSquares make_shelter_squares()
+{
+    ShelterSquares t{};
+    const int files[5] = {0, 1, 2, 6, 7};  // a, b, c, g and h
+    for (int f : files) {
+        t.of[A1 + f] = SHELTER_W;
+        t.of[A8 + f] = SHELTER_B;
+    }
+    return t;
+}
+static constexpr ShelterSquares shelter = make_shelter_squares();
+static inline bool shelter_square_w(int k) { return shelter.of[k] & SHELTER_W; }
+static inline bool shelter_square_b(int k) { return shelter.of[k] & SHELTER_B; }
 
 static inline int king_shelter_w(const Position *p)
 {
