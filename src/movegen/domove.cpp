@@ -20,27 +20,32 @@ int *const square_value_row[15] = {
 
 // A side loses a castling wing as soon as a move starts from or lands on the
 // square its castling rook started from: the rook moved, or was taken there.
-// The mover's own code wins when both sides lose a right.
-static inline int take_rook_rights(Position *p, int a, int b, int white_moves)
+// The mover's own code wins when both sides lose a right. The flags set are
+// added to *set in pack_flags' bits.
+static inline int take_rook_rights(Position *p, int a, int b, int white_moves, int *set)
 {
     int wcode = 0, bcode = 0;
     if (p->moved_K == 0) {
         if (p->moved_RR == 0 && (a == rooks[0] || b == rooks[0])) {
             p->moved_RR = 1;
+            *set |= 8;
             wcode = -3;
         }
         if (p->moved_RL == 0 && (a == rooks[1] || b == rooks[1])) {
             p->moved_RL = 1;
+            *set |= 4;
             wcode = -2;
         }
     }
     if (p->moved_k == 0) {
         if (p->moved_rR == 0 && (a == rooks[2] || b == rooks[2])) {
             p->moved_rR = 1;
+            *set |= 32;
             bcode = -6;
         }
         if (p->moved_rL == 0 && (a == rooks[3] || b == rooks[3])) {
             p->moved_rL = 1;
+            *set |= 16;
             bcode = -5;
         }
     }
@@ -48,25 +53,25 @@ static inline int take_rook_rights(Position *p, int a, int b, int white_moves)
     return bcode ? bcode : wcode;
 }
 
-// The castling flags after a king move or a move from or to a castling rook's
-// square; returns the undo code (0 when no right went) and saves the old flags
-// in the entry when one changed.
+// Flags only go from 0 to 1 here, so the flags before are the ones after
+// without those set, packed once and only when one was set.
 int update_rights(Position *p, StackEntry *e, int P, int a, int b, int k)
 {
-    const int before = pack_flags(p);
-    int undo_code = 0;
+    int undo_code = 0, set = 0;
     if (P == 6 && p->moved_K == 0) {
         p->moved_K = 1;
+        set = 1;
         undo_code = p->moved_RL == 0 ? (p->moved_RR == 0 ? -1 : -2) : (p->moved_RR == 0 ? -3 : 0);
     } else if (P == -6 && p->moved_k == 0) {
         p->moved_k = 1;
+        set = 2;
         undo_code = p->moved_rL == 0 ? (p->moved_rR == 0 ? -4 : -5) : (p->moved_rR == 0 ? -6 : 0);
     }
     if (k < 2 || k > 5) {
-        const int code = take_rook_rights(p, a, b, P > 0);
+        const int code = take_rook_rights(p, a, b, P > 0, &set);
         if (undo_code == 0) undo_code = code;
     }
-    if (pack_flags(p) != before) e->old_flags = (uint8_t)(before | FLAGS_SAVED);
+    if (set) e->old_flags = (uint8_t)((pack_flags(p) & ~set) | FLAGS_SAVED);
     return undo_code;
 }
 

@@ -190,7 +190,8 @@ static inline void domove_inline(Move m, Position *p)
     }
     // an ordinary move or capture: the board, what the piece codes decide,
     // then the undo entry and the counters
-    const int a = m.from, b = m.to;
+    // squares and slots are never negative: read without sign extension
+    const int a = (uint16_t)m.from, b = (uint16_t)m.to;
     int *sq = p->squares;
     const int P = sq[a], T = sq[b];
     int *slot = p->slot, *list = p->piece_list;
@@ -260,14 +261,14 @@ static inline void undomove_inline(Position *p)
         return;
     }
     // an ordinary move: a code of 0, or -1..-6 for the castling flags it took
-    const uint64_t below = movestack[n - 1].hash_key;
+    const uint64_t below = e[-1].hash_key;
     p->hash_key = below;
     key_filter_count(below)--;
     p->stack_ply = n - 1;
     p->color = -p->color;
     ply--;
     int *sq = p->squares, *slot = p->slot, *list = p->piece_list;
-    const int from = e->from, to = e->to, T = e->captured, s = e->captured_slot;
+    const int from = (uint16_t)e->from, to = (uint16_t)e->to, T = e->captured, s = (uint16_t)e->captured_slot;
     const int P = sq[to], mover = slot[to];
     slot[from] = mover;
     list[mover] = from;
