@@ -15,11 +15,18 @@ static inline int opened_line(const Position *p, int k, int from, int white_move
     return c == 5 || c == (line_kind[k * 99 + from] == LINE_DIAGONAL ? 3 : 4);
 }
 
-// Captures only (all legal moves when in check), with a stand-pat value. The
-// captures are pseudo-legal and tested after make, and only when the moved piece
-// stood on a line with its own king. A leaf of the full-width search has had
-// its draw test there (draw_tested 1); a second one would find the same.
-static inline int qsearch_body(Position *p, int alpha, int beta, int qd, int known_check, int by_move, int draw_tested)
+// What the moves of a node need to know besides the window: whether its side
+// is in check and whether checks may be read from the move (by_move). Packed
+// so that the call to the moves takes six arguments, all in registers.
+enum { QS_IN_CHECK = 1, QS_BY_MOVE = 2 };
+static int qsearch_moves(Position *p, int alpha, int beta, int qd, int flags, int stand);
+
+// The node's entry up to its stand-pat exits, where most nodes end: in line in
+// the callers and in the moves of the node above, without a frame of its own.
+// A leaf of the full-width search has had its draw test there (draw_tested 1);
+// a second one would find the same.
+static inline __attribute__((always_inline)) int qsearch_body(Position *p, int alpha, int beta, int qd,
+                                                              int known_check, int by_move, int draw_tested)
 {
     checknodes_qs--;
     inc_qnodes++;
@@ -39,7 +46,15 @@ static inline int qsearch_body(Position *p, int alpha, int beta, int qd, int kno
     if (!in_check && stand >= beta) return stand;
     if (qd <= 0) return stand;
     if (ply >= MAX_PLY) return stand;  // the per-ply lists end here
+    return qsearch_moves(p, alpha, beta, qd, (in_check ? QS_IN_CHECK : 0) | (by_move ? QS_BY_MOVE : 0), stand);
+}
 
+// Captures only (all legal moves when in check), after the stand-pat tests.
+// The captures are pseudo-legal and tested after make, and only when the moved
+// piece stood on a line with its own king.
+static __attribute__((noinline)) int qsearch_moves(Position *p, int alpha, int beta, int qd, int flags, int stand)
+{
+    const int in_check = flags & QS_IN_CHECK, by_move = flags & QS_BY_MOVE ? 1 : 0;
     Move *list = list_qs[ply];
     int n = in_check ? makemovelist_known(p, list, 1) : makepseudocaptures(p, list);
     if (stand > alpha) alpha = stand;
