@@ -13,12 +13,19 @@ enum { FREE, PINNED, PROBE, EVADE };
 // checker's square and, for a slider, the squares between it and the king.
 // None for a double check.
 struct Evasion {
-    unsigned char answers[120];
-    int count;  // the same squares as a list, for the sliders
+    alignas(16) unsigned char answers[128];  // by square; 128 so that clearing it is eight wide stores
+    int count;                               // the same squares as a list, for the sliders
     int square[8];
 };
 
 static inline bool evades(const Evasion *ev, int b) { return ev->answers[b] != 0; }
+
+// The first three bytes in memory of a 32-bit word.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+static const uint32_t three_of_four = 0xffffff00u;
+#else
+static const uint32_t three_of_four = 0x00ffffffu;
+#endif
 
 // C is the side to move (1 white, -1 black); everything below is written once
 // for both sides, with the board seen from the mover.
@@ -96,7 +103,21 @@ template <int C> static inline bool find_evasion(const Position *p, const Slider
         step = s->check_step;
     }
     if (checkers == 0) return false;
+#if defined(__SSE2__)
+    // written out: as a loop the compiler makes it a string store, one step per word
+    __m128i *a = (__m128i *)ev->answers;
+    const __m128i zero = _mm_setzero_si128();
+    _mm_store_si128(a, zero);
+    _mm_store_si128(a + 1, zero);
+    _mm_store_si128(a + 2, zero);
+    _mm_store_si128(a + 3, zero);
+    _mm_store_si128(a + 4, zero);
+    _mm_store_si128(a + 5, zero);
+    _mm_store_si128(a + 6, zero);
+    _mm_store_si128(a + 7, zero);
+#else
     memset(ev->answers, 0, sizeof ev->answers);
+#endif
     ev->count = 0;
     if (checkers == 1) {
         ev->answers[square] = 1;
@@ -227,9 +248,9 @@ static ALWAYS_INLINE Move *constrained_moves(Position *p, const Sliders *sl, con
         const bool home = C == 1 ? s > 80 : s <= 38;
         if (mode == EVADE) {
             // most pawns reach no answer square, nor the en-passant square
-            const unsigned char *ahead = ev->answers + s + up - 1;
-            if (!(ahead[0] | ahead[1] | ahead[2] | (home ? ev->answers[s + 2 * up] : 0)) && ep != s + up - 1 &&
-                ep != s + up + 1)
+            uint32_t ahead;  // the answers on the three squares ahead and one beside them
+            memcpy(&ahead, ev->answers + s + up - 1, 4);
+            if (!(ahead & three_of_four) && !(home && ev->answers[s + 2 * up]) && ep != s + up - 1 && ep != s + up + 1)
                 return out;
         }
         if (!promoting) {
