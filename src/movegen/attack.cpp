@@ -239,6 +239,20 @@ static inline int line_attack(const int *sq, int color, int v, int k)
     return c == 5 || c == slider_along.code[d + 11];
 }
 
+// The commonest rest of gives_check: an ordinary move off the line from k
+// with unit step d, the moved piece attacking nothing there. A move along the
+// line still stands between the king and what lies behind; otherwise the
+// first piece from the king decides. Out of line and needing no saved registers.
+static __attribute__((noinline)) int line_opened(const Position *p, int k, int to, int d)
+{
+    if (ray_step[k * 99 + to] == d) return 0;
+    const int *sq = p->squares;
+    int x = k + d;
+    while (sq[x] == 0) x += d;
+    const int c = sq[x] * -p->color;
+    return c == QUEEN || c == slider_along.code[d + 11];
+}
+
 // The rest of gives_check, for a move whose slider shares a line with the king
 // k (direct), that left the line from k with unit step `opened`, or of a kind
 // other than ordinary: the squares between decide. Out of line, so that the
@@ -273,6 +287,9 @@ int gives_check(Position *p, const Move *m)
     const int direct = hits.by_squares[k99 + to] & hits.of_code[p->squares[to] + 6];
     if (direct & HITS_LEAP) return 1;
     const int opened = ray_step[k99 + m->from];
-    if ((direct | opened) == 0 && m->kind == 0) return 0;
+    if (direct == 0) {
+        if (opened == 0 && m->kind == 0) return 0;
+        if (m->kind == 0) return line_opened(p, k, to, opened);
+    }
     return check_along_lines(p, m, k, direct, opened);
 }
