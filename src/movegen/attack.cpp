@@ -1,5 +1,5 @@
 // movegen/attack.cpp: step tables, the attack tests and the direction table.
-#include "movegen/movegen.h"
+#include "movegen/rules.h"
 
 const int mv_s[8] = {19, -19, 8, -8, 12, -12, 21, -21};
 const int mv_k[8] = {1, -1, 10, -10, 9, -9, 11, -11};
@@ -64,8 +64,9 @@ static inline int black_ray_attack(const int *sq, int s)
     return 0;
 }
 
-// Is s attacked by a black piece? Cheap tests first: knights, pawns, the king,
-// then the eight rays. The piece on s itself plays no part. A kind the piece
+// Is s attacked by a black piece? Cheap tests first: knights, pawns, the king
+// (by its square: the probes move only the king of the side attacked), then
+// the eight rays. The piece on s itself plays no part. A kind the piece
 // counts show none of is not looked for: the counts never fall below the
 // board's pieces (the probes lift pieces off for a moment and leave them).
 int attack_w(Position *p, int s)
@@ -76,9 +77,7 @@ int attack_w(Position *p, int s)
                           sq[s + 12] == -2 || sq[s + 19] == -2 || sq[s + 21] == -2 || sq[s + 8] == -2))
         return 1;
     if (sq[s - 9] == -1 || sq[s - 11] == -1) return 1;
-    if (sq[s + 1] == -6 || sq[s - 1] == -6 || sq[s + 10] == -6 || sq[s - 10] == -6 || sq[s + 9] == -6 ||
-        sq[s - 9] == -6 || sq[s + 11] == -6 || sq[s - 11] == -6)
-        return 1;
+    if (leaps(p->bking, s, 1)) return 1;
     if (count[-3 + 5] | count[-5 + 5]) {
         RAY(sq, s, -11, -3, -5);
         RAY(sq, s, -9, -3, -5);
@@ -103,9 +102,7 @@ int attack_b(Position *p, int s)
                          sq[s + 12] == 2 || sq[s + 19] == 2 || sq[s + 21] == 2 || sq[s + 8] == 2))
         return 1;
     if (sq[s + 9] == 1 || sq[s + 11] == 1) return 1;
-    if (sq[s + 1] == 6 || sq[s - 1] == 6 || sq[s + 10] == 6 || sq[s - 10] == 6 || sq[s + 9] == 6 ||
-        sq[s - 9] == 6 || sq[s + 11] == 6 || sq[s - 11] == 6)
-        return 1;
+    if (leaps(p->wking, s, 1)) return 1;
     if (count[3 + 5] | count[5 + 5]) {
         RAY(sq, s, 11, 3, 5);
         RAY(sq, s, 9, 3, 5);
