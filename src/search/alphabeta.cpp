@@ -54,6 +54,25 @@ static inline void note_cut(const Move &m, int v, int depth)
     }
 }
 
+// What one searched move does to its node: true when it cut off (the node
+// returns beta; `first` counts it as a first-move cut-off), else alpha rises
+// to a value that beats it.
+static inline bool cut_or_raise(const Move &m, int v, int &alpha, int beta, int depth, bool first)
+{
+    if (v >= beta) {
+        note_cut(m, v, depth);
+        if (first) beta_one++;
+        else beta_not_one++;
+        return true;
+    }
+    if (v > alpha) {
+        ALPHA_VAL = v;
+        pv_record(ply, m);
+        alpha = v;
+    }
+    return false;
+}
+
 // Fail-hard negamax with a verified null move, check and mate-threat extensions
 // and killer ordering; its leaves go to the quiescence search.
 int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, int known_check, int by_move)
@@ -123,17 +142,7 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
         for (;;) {
             const Move m = list[early];
             const int v = search_move(p, m, alpha, beta, depth, by_move);
-            if (v >= beta) {
-                note_cut(m, v, depth);
-                if (taken == 0) beta_one++;
-                else beta_not_one++;
-                return beta;
-            }
-            if (v > alpha) {
-                ALPHA_VAL = v;
-                pv_record(ply, m);
-                alpha = v;
-            }
+            if (cut_or_raise(m, v, alpha, beta, depth, taken == 0)) return beta;
             taken++;
             below = m.value;
             if (taken == 2) break;
@@ -178,17 +187,7 @@ int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, 
         }
         const Move m = list[at];
         const int v = search_move(p, m, alpha, beta, depth, by_move);
-        if (v >= beta) {
-            note_cut(m, v, depth);
-            if (i == n - 1) beta_one++;
-            else beta_not_one++;
-            return beta;
-        }
-        if (v > alpha) {
-            ALPHA_VAL = v;
-            pv_record(ply, m);
-            alpha = v;
-        }
+        if (cut_or_raise(m, v, alpha, beta, depth, i == n - 1)) return beta;
     }
     return alpha;
 }

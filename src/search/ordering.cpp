@@ -242,30 +242,43 @@ static inline bool quiet_reach(const int *sq, int c, int color, int from, int to
     }
 }
 
+// What a killer's squares s can be here: no quiet move of the mover, a quiet
+// move (castling or another), with its square gain in *gain.
+enum { KILLER_NO_QUIET, KILLER_QUIET, KILLER_CASTLING };
+static inline int killer_quiet(const Position *p, uint32_t s, int16_t *gain)
+{
+    int16_t ft[2];
+    memcpy(ft, &s, sizeof ft);
+    const int from = ft[0], to = ft[1];
+    if (from < 21 || from > 98 || to < 21 || to > 98) return KILLER_NO_QUIET;  // NO_MOVE or no board square
+    const int *sq = p->squares, color = p->color;
+    const int code = sq[from], c = code * color, x = sq[to];
+    if (c < 1 || c > 6) return KILLER_NO_QUIET;  // not the mover's piece
+    // A quiet move goes to an empty square; Chess960 castling names the rook's.
+    const bool castling_only = x != 0;
+    if (castling_only ? c != 6 || x != 4 * color || !UCI_Chess960 : !quiet_reach(sq, c, color, from, to))
+        return KILLER_NO_QUIET;
+    const int *table = movesort_row[code + 6];
+    *gain = (int16_t)(table[to] - table[from]);
+    const int d = to - from;
+    if (c == 6 &&
+        (castling_only || !(d == 1 || d == -1 || d == 9 || d == -9 || d == 10 || d == -10 || d == 11 || d == -11)))
+        return KILLER_CASTLING;
+    return KILLER_QUIET;
+}
+
 bool quiet_may_reach(const Position *p, const KillerSquares *k, int v)
 {
     if (v <= quiet_base_bound) return true;
     // A quiet move that matches no killer but k1 or k2 gets at most 90 more;
     // one that matches another is rated exactly below, by that killer's squares.
     const int from_k = v <= quiet_base_bound + 90 ? 0 : 2;
-    const int *sq = p->squares, color = p->color;
     for (int i = from_k; i < 8; i++) {
         const uint32_t s = k->s[i];
-        int16_t ft[2];
-        memcpy(ft, &s, sizeof ft);
-        const int from = ft[0], to = ft[1];
-        if (from < 21 || from > 98 || to < 21 || to > 98) continue;  // NO_MOVE or no board square
-        const int code = sq[from], c = code * color, x = sq[to];
-        if (c < 1 || c > 6) continue;  // not the mover's piece
-        // A quiet move goes to an empty square; Chess960 castling names the rook's.
-        const bool castling_only = x != 0;
-        if (castling_only ? c != 6 || x != 4 * color || !UCI_Chess960 : !quiet_reach(sq, c, color, from, to))
-            continue;
-        const int *table = movesort_row[code + 6];
-        const int16_t gain = (int16_t)(table[to] - table[from]);
-        const int d = to - from;
-        if (c == 6 && (castling_only ||
-                       !(d == 1 || d == -1 || d == 9 || d == -9 || d == 10 || d == -10 || d == 11 || d == -11))) {
+        int16_t gain;
+        const int quiet = killer_quiet(p, s, &gain);
+        if (quiet == KILLER_NO_QUIET) continue;
+        if (quiet == KILLER_CASTLING) {
             // castling, short or long: the bonus is not monotone in the rating
             if (killer_bonus((int16_t)(gain + 50), s, k->s) >= v) return true;
             if (killer_bonus((int16_t)(gain + 40), s, k->s) >= v) return true;
@@ -282,23 +295,12 @@ bool quiet_may_reach(const Position *p, const KillerSquares *k, int v)
 static void rate_killer_quiets(const Position *p, const KillerSquares *k, EarlyMoves *e)
 {
     int bound = quiet_base_bound, quiets = 0;
-    const int *sq = p->squares, color = p->color;
     for (int i = 0; i < 8; i++) {
         const uint32_t s = k->s[i];
-        int16_t ft[2];
-        memcpy(ft, &s, sizeof ft);
-        const int from = ft[0], to = ft[1];
-        if (from < 21 || from > 98 || to < 21 || to > 98) continue;  // NO_MOVE or no board square
-        const int code = sq[from], c = code * color, x = sq[to];
-        if (c < 1 || c > 6) continue;  // not the mover's piece
-        const bool castling_only = x != 0;
-        if (castling_only ? c != 6 || x != 4 * color || !UCI_Chess960 : !quiet_reach(sq, c, color, from, to))
-            continue;
-        const int *table = movesort_row[code + 6];
-        const int16_t gain = (int16_t)(table[to] - table[from]);
-        const int d = to - from;
-        if (c == 6 && (castling_only ||
-                       !(d == 1 || d == -1 || d == 9 || d == -9 || d == 10 || d == -10 || d == 11 || d == -11))) {
+        int16_t gain;
+        const int quiet = killer_quiet(p, s, &gain);
+        if (quiet == KILLER_NO_QUIET) continue;
+        if (quiet == KILLER_CASTLING) {
             // castling is never searched from here, only bounded
             const int16_t v50 = killer_bonus((int16_t)(gain + 50), s, k->s);
             const int16_t v40 = killer_bonus((int16_t)(gain + 40), s, k->s);
