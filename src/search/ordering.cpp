@@ -318,6 +318,23 @@ static void rate_killer_quiets(const Position *p, const KillerSquares *k, EarlyM
     e->bound = bound;
 }
 
+// The highest rating under `below` among n ratings, value(i) the i-th: its
+// index (-1 when none is under it), the rating, and whether another shares it.
+struct Highest {
+    int at, value, shared;
+};
+template <class Rating> static inline Highest highest_below(int n, int below, Rating value)
+{
+    Highest h = {-1, -32769, 0};
+    for (int i = 0; i < n; i++) {
+        const int w = value(i);
+        if (w >= below) continue;
+        if (w > h.value) h = {i, w, 0};
+        else if (w == h.value) h.shared = 1;
+    }
+    return h;
+}
+
 // The move the full list would search next below the rating `below`, found
 // from the rated captures in list and the killers: the highest rating under
 // `below` among them, when no other move shares it and no other move can
@@ -326,38 +343,17 @@ static void rate_killer_quiets(const Position *p, const KillerSquares *k, EarlyM
 static int early_pick(Position *p, Move *list, const KillerSquares *k, EarlyMoves *e, int below)
 {
     const int n = e->captures;
-    int capture = -1, capture_value = -32769, capture_shared = 0;
-    for (int i = 0; i < n; i++) {
-        const int v = list[i].value;
-        if (v >= below) continue;
-        if (v > capture_value) {
-            capture_value = v;
-            capture = i;
-            capture_shared = 0;
-        } else if (v == capture_value) {
-            capture_shared = 1;
-        }
-    }
+    const Highest capture = highest_below(n, below, [list](int i) { return list[i].value; });
     if (e->quiets < 0) rate_killer_quiets(p, k, e);
-    int best = -32769, at = -1, shared = 0;
-    for (int i = 0; i < e->quiets; i++) {
-        const int v = e->quiet_v[i];
-        if (v >= below) continue;
-        if (v > best) {
-            best = v;
-            at = i;
-            shared = 0;
-        } else if (v == best) {
-            shared = 1;
-        }
+    const Highest quiet = highest_below(e->quiets, below, [e](int i) { return e->quiet_v[i]; });
+    if (capture.value > quiet.value) {
+        if (capture.shared || capture.value <= e->bound) return -1;
+        return capture_is_legal(p, &list[capture.at]) ? capture.at : -1;
     }
-    if (capture_value > best) {
-        if (capture_shared || capture_value <= e->bound) return -1;
-        return capture_is_legal(p, &list[capture]) ? capture : -1;
-    }
-    if (shared || best <= e->bound || best == capture_value) return -1;
+    const int best = quiet.value;
+    if (quiet.shared || best <= e->bound || best == capture.value) return -1;
     int16_t ft[2];
-    memcpy(ft, &e->quiet_s[at], sizeof ft);
+    memcpy(ft, &e->quiet_s[quiet.at], sizeof ft);
     if (!quiet_is_legal(p, ft[0], ft[1])) return -1;
     Move *m = &list[n];
     m->from = ft[0];
@@ -420,37 +416,13 @@ void shellsort(Move *list, int n)
         }
 }
 
-int top_unshared(const Move *list, int n)
-{
-    int top = 0, v = list[0].value, shared = 0;
-    for (int i = 1; i < n; i++) {
-        const int w = list[i].value;
-        if (w > v) {
-            v = w;
-            top = i;
-            shared = 0;
-        } else if (w == v) {
-            shared = 1;
-        }
-    }
-    return shared ? -1 : top;
-}
+// Every rating is a 16-bit number, below 32768.
+int top_unshared(const Move *list, int n) { return next_unshared(list, n, 32768); }
 
 int next_unshared(const Move *list, int n, int below)
 {
-    int top = -1, v = -32769, shared = 0;
-    for (int i = 0; i < n; i++) {
-        const int w = list[i].value;
-        if (w >= below) continue;
-        if (w > v) {
-            v = w;
-            top = i;
-            shared = 0;
-        } else if (w == v) {
-            shared = 1;
-        }
-    }
-    return shared ? -1 : top;
+    const Highest h = highest_below(n, below, [list](int i) { return list[i].value; });
+    return h.shared ? -1 : h.at;
 }
 
 void clear_killers()
