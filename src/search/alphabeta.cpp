@@ -2,26 +2,46 @@
 #include "eval/eval.h"
 #include "search/search.h"
 
-// A node with no depth left as alphabeta_node enters it: the same counters,
-// clock check and draw test, then the quiescence search. The loops below call
-// it directly, without the full node's frame.
-static inline int leaf_node(Position *p, int alpha, int beta, int known_check, int by_move)
+// The entry every full-width node shares, leaves included: the counters, the
+// mate-distance cut, the clock check and the draw test. True when the node
+// ends there, with its value in *value. Inline in both entries, so that a leaf
+// is entered without the full node's frame.
+__attribute__((always_inline)) static inline bool node_ends(Position *p, int alpha, int *value)
 {
     update_output--;
     checknodes--;
     inc_qnodes = 0;
     pv_length[ply] = ply;
 
-    if (alpha > MATE - 1 - ply) return alpha;
+    *value = alpha;
+    if (alpha > MATE - 1 - ply) return true;
     if (checknodes < 0) {
-        if (clock_check(20)) return alpha;
+        if (clock_check(20)) return true;
         checknodes = 1024;
     }
-    if (ply != 0 && draw_at_node(p)) return 0;
+    *value = 0;
+    if (ply != 0 && draw_at_node(p)) return true;
     sel_depth = search_depth;
+    return false;
+}
+
+// The value of a node with no depth left: the quiescence search's, or the
+// evaluation when it is switched off.
+__attribute__((always_inline)) static inline int leaf_value(Position *p, int alpha, int beta, int known_check,
+                                                            int by_move)
+{
     if (QS_SEARCH != 1) return evalnega(p);
     if (ply != 0) return qsearch_leaf(p, alpha, beta, known_check, by_move);
     return qsearch_node(p, alpha, beta, MAX_PLY, known_check, by_move);
+}
+
+// A node with no depth left as alphabeta_node enters it; the loops below call
+// it directly.
+static inline int leaf_node(Position *p, int alpha, int beta, int known_check, int by_move)
+{
+    int value;
+    if (node_ends(p, alpha, &value)) return value;
+    return leaf_value(p, alpha, beta, known_check, by_move);
 }
 
 // One move of a full-width node: made, searched with the window, taken back.
@@ -77,24 +97,9 @@ static inline bool cut_or_raise(const Move &m, int v, int &alpha, int beta, int 
 // and killer ordering; its leaves go to the quiescence search.
 int alphabeta_node(Position *p, int alpha, int beta, int depth, int permission, int known_check, int by_move)
 {
-    update_output--;
-    checknodes--;
-    inc_qnodes = 0;
-    pv_length[ply] = ply;
-
-    if (alpha > MATE - 1 - ply) return alpha;
-    if (checknodes < 0) {
-        if (clock_check(20)) return alpha;
-        checknodes = 1024;
-    }
-    if (ply != 0 && draw_at_node(p)) return 0;
-    sel_depth = search_depth;
-
-    if (depth < 1 || depth > MAX_PLY) {
-        if (QS_SEARCH != 1) return evalnega(p);
-        if (ply != 0) return qsearch_leaf(p, alpha, beta, known_check, by_move);
-        return qsearch_node(p, alpha, beta, MAX_PLY, known_check, by_move);
-    }
+    int value;
+    if (node_ends(p, alpha, &value)) return value;
+    if (depth < 1 || depth > MAX_PLY) return leaf_value(p, alpha, beta, known_check, by_move);
     // A line of checks keeps the depth from falling; the per-ply tables end at 63.
     if (ply >= MAX_PLY) return evalnega(p);
 
