@@ -61,19 +61,6 @@ __attribute__((always_inline)) static inline int search_move(Position *p, const 
     return v;
 }
 
-// A move that cut off becomes a killer at this depth, a mate killer when it mates.
-static inline void note_cut(const Move &m, int v, int depth)
-{
-    if (m.captured == 0) {
-        killer2[depth] = killer[depth];
-        killer[depth] = m;
-    }
-    if (v > MATE_BOUND) {
-        mate_killer2[depth] = mate_killer1[depth];
-        mate_killer1[depth] = m;
-    }
-}
-
 // What one searched move does to its node: true when it cut off (the node
 // returns beta; `first` counts it as a first-move cut-off), else alpha rises
 // to a value that beats it.

@@ -76,14 +76,7 @@ int root(Position *p, int alpha, int beta, int d)
 
         // with the full window this happens only while a stop unwinds the search
         if (v >= beta) {
-            if (m.captured == 0) {
-                killer2[d] = killer[d];
-                killer[d] = m;
-            }
-            if (v > MATE_BOUND) {
-                mate_killer2[d] = mate_killer1[d];
-                mate_killer1[d] = m;
-            }
+            note_cut(m, v, d);
             if (number == 1) beta_one++;
             else beta_not_one++;
         }

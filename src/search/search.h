@@ -90,6 +90,20 @@ extern const int qm_rate[13][12];  // capture bonus by [attacker + 6][victim + 6
 extern const int value_index[21];  // bonus by move kind
 enum { KILLER_SIZE = 66 };         // depths 0..65
 extern Move killer[KILLER_SIZE], killer2[KILLER_SIZE], mate_killer1[KILLER_SIZE], mate_killer2[KILLER_SIZE];
+// A move that cut off becomes a killer at this depth (below KILLER_SIZE), a
+// mate killer when it mates.
+static inline void note_cut(const Move &m, int v, int depth)
+{
+    if (m.captured == 0) {
+        killer2[depth] = killer[depth];
+        killer[depth] = m;
+    }
+    if (v > MATE_BOUND) {
+        mate_killer2[depth] = mate_killer1[depth];
+        mate_killer1[depth] = m;
+    }
+}
+
 void rate_moves(Position *p, Move *list, int n, int d);
 void rate_moves_qs(Position *p, Move *list, int n, int ply_now);
 void shellsort(Move *list, int n);
