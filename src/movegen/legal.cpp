@@ -139,18 +139,9 @@ int quiet_is_legal(Position *p, int from, int to)
         break;
     case BISHOP:
     case ROOK:
-    case QUEEN: {
-        const int piece = sq[from] * color;
-        const int lines = piece == BISHOP ? LINE_DIAGONAL
-                          : piece == ROOK ? LINE_STRAIGHT
-                                          : LINE_DIAGONAL | LINE_STRAIGHT;
-        if (!(line_kind[from * 99 + to] & lines)) return 0;
-        const int step = ray_step[from * 99 + to];
-        int x = from + step;
-        while (x != to && sq[x] == 0) x += step;
-        if (x != to) return 0;
+    case QUEEN:
+        if (!slider_reaches(sq, sq[from] * color, from, to)) return 0;
         break;
-    }
     case KING: return leaps(from, to, 1) && !(white ? t_mv_k_w(p, K, to) : t_mv_k_b(p, K, to));
     default: return 0;
     }

@@ -87,6 +87,19 @@ int attack_w(Position *p, int sq);        // 1 when a black piece attacks sq
 int attack_b(Position *p, int sq);        // 1 when a white piece attacks sq
 int imschach(Position *p);                // "in check": the side to move's king is attacked
 int direct(int a, int b);                 // direction entry of (a, b)
+// Whether a bishop, rook or queen (piece: its positive code) on `from` reaches
+// `to` along one of its lines with every square between empty.
+static inline bool slider_reaches(const int *sq, int piece, int from, int to)
+{
+    const int lines = piece == BISHOP ? LINE_DIAGONAL
+                      : piece == ROOK ? LINE_STRAIGHT
+                                      : LINE_DIAGONAL | LINE_STRAIGHT;
+    if (!(line_kind[from * 99 + to] & lines)) return false;
+    const int step = ray_step[from * 99 + to];
+    int x = from + step;
+    while (x != to && sq[x] == 0) x += step;
+    return x == to;
+}
 // After make, whether move m gave check: the moved (or promoted) piece attacks
 // the enemy king, or a line to that king opened through a square the move
 // emptied. Equals imschach only when the side now to move was not attacked

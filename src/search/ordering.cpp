@@ -231,14 +231,7 @@ static inline bool quiet_reach(const int *sq, int c, int color, int from, int to
     case 1: return d == -10 * color || (d == -20 * color && sq[from - 10 * color] == 0);
     case 2: return d == 8 || d == -8 || d == 12 || d == -12 || d == 19 || d == -19 || d == 21 || d == -21;
     case 6: return true;
-    default: {
-        const int lines = c == 3 ? LINE_DIAGONAL : c == 4 ? LINE_STRAIGHT : LINE_DIAGONAL | LINE_STRAIGHT;
-        if (!(line_kind[from * 99 + to] & lines)) return false;
-        const int step = ray_step[from * 99 + to];
-        int x = from + step;
-        while (x != to && sq[x] == 0) x += step;
-        return x == to;
-    }
+    default: return slider_reaches(sq, c, from, to);
     }
 }
 
