@@ -16,14 +16,22 @@ int see(Position *p, int t, int u);
 // ---- tapered.cpp: the evaluation of the table's search --------------------------------
 // A pawn-structure cache, one per search thread: the caller owns it, and it is
 // never shared between threads.
-enum { PAWN_TABLE_SIZE = 1 << 12 };  // 128 KB: small enough to stay in the cache
-struct PawnEntry {
-    uint64_t key;        // the pawns' Zobrist key (never 0 for a stored entry)
-    int32_t score;       // the pawns' packed middlegame and endgame score, white minus black
-    int32_t unused;      // keeps the masks aligned
-    uint64_t passed[2];  // passed pawns of white, black (bit 0 = a8, 63 = h1)
+enum {
+    PAWN_TABLE_BITS = 12,
+    PAWN_TABLE_SIZE = 1 << PAWN_TABLE_BITS
+};  // 256 KB: small enough to stay in the cache
+// An entry is found by the pawns themselves: no two sets of pawns share
+// one. A cleared entry is the true one of a board without pawns.
+struct alignas(64) PawnEntry {
+    uint64_t pawns[2];        // white's, black's pawns (bit 0 = a8, 63 = h1)
+    uint64_t passed[2];       // passed pawns of white, black
+    int32_t score;            // the pawns' packed middlegame and endgame score, white minus black
+    int32_t shelter[2];       // packed shelter and storm score of white's, black's king on shelter_king
+    uint8_t shelter_king[2];  // that king's square (0..63) + 1; 0: not counted yet
+    uint8_t shelter_open[2];  // files before that king without a pawn of its side
+    uint8_t unused[16];       // pads the entry to a cache line
 };
-static_assert(sizeof(PawnEntry) == 32, "a pawn entry is half a cache line");
+static_assert(sizeof(PawnEntry) == 64, "a pawn entry is a cache line");
 struct PawnTable {
     PawnEntry entry[PAWN_TABLE_SIZE];
 };

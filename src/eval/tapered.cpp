@@ -70,23 +70,28 @@ struct Board {
     int king[2];  // 0..63
 };
 
-static void build_board(const Position *p, Board *b)
+static ALWAYS_INLINE void build_board(const Position *p, Board *b)
 {
-    memset(b, 0, sizeof *b);
+    // by piece code + 6, without a branch per slot: a captured piece's slot
+    // holds square 0, a border square (code 7, into the spare entry 13) whose bit is 0
+    Bitboard by_code[14] = {0};
     for (int slot = 1; slot <= SLOT_LAST; slot++) {
         const int m = p->piece_list[slot];
-        if (m == 0) continue;
-        const int code = p->squares[m];
-        const Bitboard bit = bitboards.bit[m];
-        if (code > 0) b->piece[WHITE][code] |= bit;
-        else b->piece[BLACK][-code] |= bit;
+        by_code[p->squares[m] + 6] |= bitboards.bit[m];
     }
     b->king[WHITE] = bitboards.square[p->wking];
     b->king[BLACK] = bitboards.square[p->bking];
+    b->piece[WHITE][0] = b->piece[BLACK][0] = 0;
+    for (int kind = PAWN; kind < KING; kind++) {
+        b->piece[WHITE][kind] = by_code[6 + kind];
+        b->piece[BLACK][kind] = by_code[6 - kind];
+        b->piece[WHITE][0] |= by_code[6 + kind];
+        b->piece[BLACK][0] |= by_code[6 - kind];
+    }
     b->piece[WHITE][KING] = 1ull << b->king[WHITE];
     b->piece[BLACK][KING] = 1ull << b->king[BLACK];
-    for (int side = 0; side < 2; side++)
-        for (int kind = PAWN; kind <= KING; kind++) b->piece[side][0] |= b->piece[side][kind];
+    b->piece[WHITE][0] |= b->piece[WHITE][KING];
+    b->piece[BLACK][0] |= b->piece[BLACK][KING];
     b->occupied = b->piece[WHITE][0] | b->piece[BLACK][0];
 }
 
@@ -141,13 +146,12 @@ template <bool TRACE, int SIDE> static Bitboard pawn_terms(const Board *b, Terms
     return passed;
 }
 
-static uint64_t pawn_key(const Board *b)
+// The pawn table's index: a multiplicative mix of both sides' pawns. Only
+// the index; an entry is matched on the pawns themselves.
+static inline unsigned pawn_index(const Board *b)
 {
-    uint64_t key = 0x9e3779b97f4a7c15ull;  // so that no set of pawns keys as an empty entry
-    for (int side = 0; side < 2; side++)
-        for (Bitboard left = b->piece[side][PAWN]; left; left &= left - 1)
-            key ^= hashkeys[side == WHITE ? 1 : 0][PAWN - 1][bitboards.mailbox[lsb(left)]];
-    return key;
+    const uint64_t h = b->piece[WHITE][PAWN] * 0x9e3779b97f4a7c15ull ^ b->piece[BLACK][PAWN] * 0xc2b2ae3d27d4eb4full;
+    return (unsigned)(h >> (64 - PAWN_TABLE_BITS));
 }
 
 // ---- pieces -------------------------------------------------------------------------
@@ -268,6 +272,23 @@ template <bool TRACE, int SIDE> static int king_shelter(const Board *b, Terms<TR
     return open;
 }
 
+// The shelter of SIDE's king from the pawn entry, which keeps it for the
+// square the king stood on when it was last counted: kings seldom move.
+template <int SIDE, bool TRACE>
+static ALWAYS_INLINE int cached_shelter(const Board *b, PawnEntry *e, Terms<TRACE> *t)
+{
+    const int tag = b->king[SIDE] + 1;
+    if (e->shelter_king[SIDE] != tag) {
+        Terms<false> own;
+        own.score[WHITE] = own.score[BLACK] = 0;
+        e->shelter_open[SIDE] = (uint8_t)king_shelter<false, SIDE>(b, &own);
+        e->shelter[SIDE] = own.score[SIDE];
+        e->shelter_king[SIDE] = (uint8_t)tag;
+    }
+    t->score[SIDE] += e->shelter[SIDE];
+    return e->shelter_open[SIDE];
+}
+
 // SIDE's pressure on the enemy king, its threats, and its passed pawns'
 // extras that depend on the pieces.
 template <bool TRACE, bool HW, int SIDE>
@@ -382,14 +403,9 @@ static ALWAYS_INLINE int evaluate(const Position *p, PawnTable *table, EvalTrace
     if (TRACE) memset(trace, 0, sizeof *trace);
 
     Bitboard passed[2];
-    PawnEntry *e = NULL;
-    uint64_t key = 0;
-    if (!TRACE && table) {
-        key = pawn_key(&b);
-        e = &table->entry[key & (PAWN_TABLE_SIZE - 1)];
-    }
+    PawnEntry *e = TRACE || !table ? NULL : &table->entry[pawn_index(&b)];
     Score pawns;
-    if (e && e->key == key) {
+    if (e && e->pawns[WHITE] == b.piece[WHITE][PAWN] && e->pawns[BLACK] == b.piece[BLACK][PAWN]) {
         pawns = e->score;
         passed[WHITE] = e->passed[WHITE];
         passed[BLACK] = e->passed[BLACK];
@@ -399,18 +415,26 @@ static ALWAYS_INLINE int evaluate(const Position *p, PawnTable *table, EvalTrace
         pawns = t.score[WHITE] - t.score[BLACK];
         t.score[WHITE] = t.score[BLACK] = 0;
         if (e) {
-            e->key = key;
+            e->pawns[WHITE] = b.piece[WHITE][PAWN];
+            e->pawns[BLACK] = b.piece[BLACK][PAWN];
             e->score = pawns;
             e->passed[WHITE] = passed[WHITE];
             e->passed[BLACK] = passed[BLACK];
+            e->shelter_king[WHITE] = e->shelter_king[BLACK] = 0;
         }
     }
 
     Attacks a;
     piece_terms<TRACE, HW, WHITE>(&b, &t, &a);
     piece_terms<TRACE, HW, BLACK>(&b, &t, &a);
-    const int white_open = king_shelter<TRACE, WHITE>(&b, &t);
-    const int black_open = king_shelter<TRACE, BLACK>(&b, &t);
+    int white_open, black_open;
+    if (e) {
+        white_open = cached_shelter<WHITE>(&b, e, &t);
+        black_open = cached_shelter<BLACK>(&b, e, &t);
+    } else {
+        white_open = king_shelter<TRACE, WHITE>(&b, &t);
+        black_open = king_shelter<TRACE, BLACK>(&b, &t);
+    }
     second_pass<TRACE, HW, WHITE>(&b, &t, &a, passed[WHITE], black_open);
     second_pass<TRACE, HW, BLACK>(&b, &t, &a, passed[BLACK], white_open);
     t.add(p->color == 1 ? WHITE : BLACK, W_TEMPO);

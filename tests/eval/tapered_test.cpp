@@ -234,7 +234,7 @@ TEST_F(TaperedTest, PawnTableClearForgetsEntries)
     // a wrong entry under the right key is what the table returns until cleared
     PawnTable *t = table.get();
     for (PawnEntry &e : t->entry)
-        if (e.key != 0) e.score += S(50, 50);
+        if (e.pawns[0] | e.pawns[1]) e.score += S(50, 50);
     EXPECT_NE(eval_tapered(&pos, t), cold);
     pawn_table_clear(t);
     EXPECT_EQ(eval_tapered(&pos, t), cold);
