@@ -14,12 +14,10 @@ extern const int see_values[13];  // piece values in pawns by code + 6
 int see(Position *p, int t, int u);
 
 // ---- tapered.cpp: the evaluation of the table's search --------------------------------
-// A pawn-structure cache, one per search thread: the caller owns it, and it is
-// never shared between threads.
-enum {
-    PAWN_TABLE_BITS = 12,
-    PAWN_TABLE_SIZE = 1 << PAWN_TABLE_BITS
-};  // 256 KB: small enough to stay in the cache
+// The evaluation's caches, one set per search thread: the caller owns them,
+// and they are never shared between threads. The pawn table (256 KB) and the
+// scores of whole positions (512 KB) stay in a core's own cache.
+enum { PAWN_TABLE_BITS = 12, PAWN_TABLE_SIZE = 1 << PAWN_TABLE_BITS };
 // An entry is found by the pawns themselves: no two sets of pawns share
 // one. A cleared entry is the true one of a board without pawns.
 struct alignas(64) PawnEntry {
@@ -32,8 +30,13 @@ struct alignas(64) PawnEntry {
     uint8_t unused[16];       // pads the entry to a cache line
 };
 static_assert(sizeof(PawnEntry) == 64, "a pawn entry is a cache line");
+// A score entry is one word: the position key's bits above the index's 16,
+// and below them the score + 0x8000 (never 0, so a cleared word matches no
+// position). Index and stored bits together are the whole key.
+enum { SCORE_CACHE_BITS = 16, SCORE_CACHE_SIZE = 1 << SCORE_CACHE_BITS };
 struct PawnTable {
     PawnEntry entry[PAWN_TABLE_SIZE];
+    uint64_t scores[SCORE_CACHE_SIZE];
 };
 void pawn_table_clear(PawnTable *t);
 // The score of p in centipawns for the side to move, a function of the board

@@ -469,12 +469,25 @@ static bool processor_has_popcnt()
 static const bool use_popcnt = processor_has_popcnt();
 #endif
 
+// The search meets many positions again (re-searches, transpositions, the
+// next iteration): their scores come from the cache by the position key,
+// which covers the board and the side to move.
 int eval_tapered(const Position *p, PawnTable *t)
 {
+    static_assert(SCORE_CACHE_BITS == 16, "the score entry keeps the key's bits from 16 up");
+    uint64_t *cached = NULL;
+    if (t) {
+        cached = &t->scores[p->hash_key & (SCORE_CACHE_SIZE - 1)];
+        const uint64_t w = *cached;
+        if (((w ^ p->hash_key) >> 16) == 0 && (w & 0xffff) != 0) return (int)(w & 0xffff) - 0x8000;
+    }
 #if defined(__x86_64__)
-    if (use_popcnt) return evaluate_popcnt(p, t);
+    const int v = use_popcnt ? evaluate_popcnt(p, t) : evaluate<false, false>(p, t, NULL);
+#else
+    const int v = evaluate<false, false>(p, t, NULL);
 #endif
-    return evaluate<false, false>(p, t, NULL);
+    if (cached) *cached = (p->hash_key & ~0xffffull) | (uint64_t)(v + 0x8000);
+    return v;
 }
 
 int eval_trace(const Position *p, EvalTrace *trace) { return evaluate<true, false>(p, NULL, trace); }

@@ -229,15 +229,45 @@ TEST_F(TaperedTest, TermsCountWhatTheyName)
 
 TEST_F(TaperedTest, PawnTableClearForgetsEntries)
 {
+    // the same board with the other side to move: the same pawns under another position key
+    const char *other_side = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1";
+    const int cold_other = score(other_side);
     const int cold = score(POSITIONS[2]);
     EXPECT_EQ(eval_tapered(&pos, table.get()), cold);
-    // a wrong entry under the right key is what the table returns until cleared
+    // a wrong entry under the right key is what each cache returns until cleared:
+    // first the whole score, then for a position not met yet the pawns' part
     PawnTable *t = table.get();
+    for (uint64_t &w : t->scores)
+        if (w != 0) w += 50;
+    EXPECT_NE(eval_tapered(&pos, t), cold);
     for (PawnEntry &e : t->entry)
         if (e.pawns[0] | e.pawns[1]) e.score += S(50, 50);
-    EXPECT_NE(eval_tapered(&pos, t), cold);
+    load(&pos, other_side);
+    EXPECT_NE(eval_tapered(&pos, t), cold_other);
     pawn_table_clear(t);
+    EXPECT_EQ(eval_tapered(&pos, t), cold_other);
+    load(&pos, POSITIONS[2]);
     EXPECT_EQ(eval_tapered(&pos, t), cold);
+}
+
+// One pawn entry serves positions whose kings stand elsewhere: each king's
+// shelter is counted again once it has moved, and again on its way back.
+TEST_F(TaperedTest, PawnEntryFollowsTheKings)
+{
+    static const char *const KINGS[] = {
+        "6k1/5ppp/8/8/8/8/PPP2PPP/3R2K1 w - - 0 1", "6k1/5ppp/8/8/8/8/PPP2PPP/1K1R4 w - - 0 1",
+        "6k1/5ppp/8/8/8/8/PPP2PPP/3RK3 w - - 0 1",  "2k5/5ppp/8/8/8/8/PPP2PPP/3RK3 w - - 0 1",
+        "2k5/5ppp/8/8/8/8/PPP2PPP/3R2K1 w - - 0 1", "6k1/5ppp/8/8/8/8/PPP2PPP/3R2K1 b - - 0 1",
+    };
+    int cold[6];
+    for (int i = 0; i < 6; i++) cold[i] = score(KINGS[i]);
+    EXPECT_NE(cold[0], cold[1]);  // the shelter counts: a stale one would show
+    EXPECT_NE(cold[3], cold[4]);
+    for (int round = 0; round < 2; round++)
+        for (int i = 0; i < 6; i++) {
+            load(&pos, KINGS[i]);
+            EXPECT_EQ(eval_tapered(&pos, table.get()), cold[i]) << KINGS[i] << " round " << round;
+        }
 }
 
 // Threads, each with its own pawn table, score positions as one thread
