@@ -42,12 +42,26 @@ template <int SIDE> static inline Bitboard fill_forward(Bitboard b)
 static inline Bitboard beside(Bitboard b) { return ((b << 1) & ~FILE_A) | ((b >> 1) & ~FILE_H); }
 template <int SIDE> static inline Bitboard pawn_attacks(Bitboard pawns) { return beside(forward<SIDE>(pawns)); }
 // The rank of square s (0..63) seen from SIDE: 0 its back rank, 7 the promotion rank.
-template <int SIDE> static inline int rank_of(int s) { return SIDE == WHITE ? 7 - (s >> 3) : s >> 3; }
-static inline int table_index(int rank, int s)
+template <int SIDE> static constexpr int rank_of(int s) { return SIDE == WHITE ? 7 - (s >> 3) : s >> 3; }
+static constexpr int table_index(int rank, int s)
 {
     const int file = s & 7;
     return rank * 4 + (file < 4 ? file : 7 - file);
 }
+// table_index of every square as each side sees it: one load per piece.
+struct SquareIndex {
+    unsigned char of[2][64];
+};
+static constexpr SquareIndex make_square_index()
+{
+    SquareIndex x{};
+    for (int s = 0; s < 64; s++) {
+        x.of[WHITE][s] = (unsigned char)table_index(rank_of<WHITE>(s), s);
+        x.of[BLACK][s] = (unsigned char)table_index(rank_of<BLACK>(s), s);
+    }
+    return x;
+}
+static constexpr SquareIndex square_index = make_square_index();
 static inline int distance(int a, int b)
 {
     const int dr = (a >> 3) - (b >> 3), df = (a & 7) - (b & 7);
@@ -75,6 +89,7 @@ static ALWAYS_INLINE void build_board(const Position *p, Board *b)
     // by piece code + 6, without a branch per slot: a captured piece's slot
     // holds square 0, a border square (code 7, into the spare entry 13) whose bit is 0
     Bitboard by_code[14] = {0};
+#pragma GCC unroll 30
     for (int slot = 1; slot <= SLOT_LAST; slot++) {
         const int m = p->piece_list[slot];
         by_code[p->squares[m] + 6] |= bitboards.bit[m];
@@ -124,7 +139,7 @@ template <bool TRACE, int SIDE> static Bitboard pawn_terms(const Board *b, Terms
         const Bitboard file = FILE_A << (s & 7);
         const Bitboard ahead = fill_forward<SIDE>(forward<SIDE>(bit));
         t->add(SIDE, W_MATERIAL);
-        t->add(SIDE, W_PST_PAWN + table_index(rank, s));
+        t->add(SIDE, W_PST_PAWN + square_index.of[SIDE][s]);
         if (ahead & own) t->add(SIDE, W_PAWN_DOUBLED);
         bool weak = false;
         if (!(beside(file) & own)) {
@@ -163,85 +178,87 @@ struct Attacks {
     int zone_hits[2][4];  // squares of the enemy king's zone attacked, by knight, bishop, rook, queen
 };
 
+// What every piece of one side is measured against.
+struct PieceContext {
+    Bitboard own_pawns, pawns;
+    Bitboard area;              // squares that count for mobility
+    Bitboard enemy_reach;       // the squares enemy pawns attack now or after advancing
+    Bitboard own_pawn_attacks;  // squares own pawns guard
+    Bitboard zone;              // the enemy king's zone
+    int attackers;              // pieces that attack the zone
+};
+
+// The pieces of one kind; the kind is a constant, so that each of its
+// tests is compiled only where it applies.
+template <bool TRACE, bool HW, int SIDE, int KIND>
+static ALWAYS_INLINE void kind_terms(const Board *b, Terms<TRACE> *t, Attacks *a, PieceContext *c)
+{
+    Bitboard all = 0;
+    for (Bitboard left = b->piece[SIDE][KIND]; left; left &= left - 1) {
+        const int s = lsb(left);
+        const int rank = rank_of<SIDE>(s);
+        const Bitboard bit = 1ull << s;
+        const Bitboard att = KIND == KNIGHT   ? bitboards.knight[s]
+                             : KIND == BISHOP ? bishop_attacks(s, b->occupied)
+                             : KIND == ROOK   ? rook_attacks(s, b->occupied)
+                                              : bishop_attacks(s, b->occupied) | rook_attacks(s, b->occupied);
+        const int mobility = KIND == KNIGHT   ? W_MOB_KNIGHT
+                             : KIND == BISHOP ? W_MOB_BISHOP
+                             : KIND == ROOK   ? W_MOB_ROOK
+                                              : W_MOB_QUEEN;
+        all |= att;
+        t->add(SIDE, W_MATERIAL + KIND - 1);
+        t->add(SIDE, W_PST_PAWN + 32 * (KIND - 1) + square_index.of[SIDE][s]);
+        t->add(SIDE, mobility + popcount<HW>(att & c->area));
+        if (att & c->zone) {
+            c->attackers++;
+            a->zone_hits[SIDE][KIND - KNIGHT] += popcount<HW>(att & c->zone);
+            t->add(SIDE, W_KING_ZONE + KIND - KNIGHT, popcount<HW>(att & c->zone));
+        }
+        const Bitboard file = FILE_A << (s & 7);
+        if (KIND == KNIGHT || KIND == BISHOP) {
+            if (rank >= 3 && rank <= 5 && (bit & c->own_pawn_attacks) && !(bit & c->enemy_reach))
+                t->add(SIDE, KIND == KNIGHT ? W_KNIGHT_OUTPOST : W_BISHOP_OUTPOST);
+            if (KIND == BISHOP)
+                t->add(SIDE, W_BISHOP_PAWNS,
+                       popcount<HW>(c->own_pawns & (bit & DARK_SQUARES ? DARK_SQUARES : ~DARK_SQUARES)));
+        } else if (KIND == ROOK) {
+            if (!(file & c->pawns)) t->add(SIDE, W_ROOK_OPEN);
+            else if (!(file & c->own_pawns)) t->add(SIDE, W_ROOK_HALF_OPEN);
+        } else {
+            if (!(file & c->pawns)) t->add(SIDE, W_QUEEN_OPEN);
+            else if (!(file & c->own_pawns)) t->add(SIDE, W_QUEEN_HALF_OPEN);
+        }
+    }
+    a->by[SIDE][KIND] = all;
+}
+
 template <bool TRACE, bool HW, int SIDE>
 static ALWAYS_INLINE void piece_terms(const Board *b, Terms<TRACE> *t, Attacks *a)
 {
     const int E = 1 - SIDE;
-    const Bitboard own_pawns = b->piece[SIDE][PAWN], enemy_pawns = b->piece[E][PAWN];
-    const Bitboard pawns = own_pawns | enemy_pawns;
-    const Bitboard enemy_pawn_attacks = pawn_attacks<E>(enemy_pawns);
-    const Bitboard area = ~b->piece[SIDE][0] & ~enemy_pawn_attacks;
-    // the squares enemy pawns attack now or after advancing
-    const Bitboard enemy_reach = beside(fill_forward<E>(forward<E>(enemy_pawns)));
-    const Bitboard own_pawn_attacks = pawn_attacks<SIDE>(own_pawns);
-    Bitboard zone = bitboards.king[b->king[E]] | b->piece[E][KING];
-    zone |= forward<E>(zone);
-    a->by[SIDE][PAWN] = own_pawn_attacks;
+    const Bitboard enemy_pawns = b->piece[E][PAWN];
+    PieceContext c;
+    c.own_pawns = b->piece[SIDE][PAWN];
+    c.pawns = c.own_pawns | enemy_pawns;
+    c.area = ~b->piece[SIDE][0] & ~pawn_attacks<E>(enemy_pawns);
+    c.enemy_reach = beside(fill_forward<E>(forward<E>(enemy_pawns)));
+    c.own_pawn_attacks = pawn_attacks<SIDE>(c.own_pawns);
+    c.zone = bitboards.king[b->king[E]] | b->piece[E][KING];
+    c.zone |= forward<E>(c.zone);
+    c.attackers = 0;
+    a->by[SIDE][PAWN] = c.own_pawn_attacks;
     a->by[SIDE][KING] = bitboards.king[b->king[SIDE]];
-    int attackers = 0;
     for (int k = 0; k < 4; k++) a->zone_hits[SIDE][k] = 0;
 
-    for (int kind = KNIGHT; kind <= QUEEN; kind++) {
-        Bitboard all = 0;
-        for (Bitboard left = b->piece[SIDE][kind]; left; left &= left - 1) {
-            const int s = lsb(left);
-            const int rank = rank_of<SIDE>(s);
-            const Bitboard bit = 1ull << s;
-            Bitboard att;
-            int mobility;
-            switch (kind) {
-            case KNIGHT:
-                att = bitboards.knight[s];
-                mobility = W_MOB_KNIGHT;
-                break;
-            case BISHOP:
-                att = bishop_attacks(s, b->occupied);
-                mobility = W_MOB_BISHOP;
-                break;
-            case ROOK:
-                att = rook_attacks(s, b->occupied);
-                mobility = W_MOB_ROOK;
-                break;
-            default:
-                att = bishop_attacks(s, b->occupied) | rook_attacks(s, b->occupied);
-                mobility = W_MOB_QUEEN;
-                break;
-            }
-            all |= att;
-            t->add(SIDE, W_MATERIAL + kind - 1);
-            t->add(SIDE, W_PST_PAWN + 32 * (kind - 1) + table_index(rank, s));
-            t->add(SIDE, mobility + popcount<HW>(att & area));
-            if (att & zone) {
-                attackers++;
-                a->zone_hits[SIDE][kind - KNIGHT] += popcount<HW>(att & zone);
-                t->add(SIDE, W_KING_ZONE + kind - KNIGHT, popcount<HW>(att & zone));
-            }
-            const Bitboard file = FILE_A << (s & 7);
-            switch (kind) {
-            case KNIGHT:
-            case BISHOP:
-                if (rank >= 3 && rank <= 5 && (bit & own_pawn_attacks) && !(bit & enemy_reach))
-                    t->add(SIDE, kind == KNIGHT ? W_KNIGHT_OUTPOST : W_BISHOP_OUTPOST);
-                if (kind == BISHOP)
-                    t->add(SIDE, W_BISHOP_PAWNS,
-                           popcount<HW>(own_pawns & (bit & DARK_SQUARES ? DARK_SQUARES : ~DARK_SQUARES)));
-                break;
-            case ROOK:
-                if (!(file & pawns)) t->add(SIDE, W_ROOK_OPEN);
-                else if (!(file & own_pawns)) t->add(SIDE, W_ROOK_HALF_OPEN);
-                break;
-            default:
-                if (!(file & pawns)) t->add(SIDE, W_QUEEN_OPEN);
-                else if (!(file & own_pawns)) t->add(SIDE, W_QUEEN_HALF_OPEN);
-                break;
-            }
-        }
-        a->by[SIDE][kind] = all;
-    }
+    kind_terms<TRACE, HW, SIDE, KNIGHT>(b, t, a, &c);
+    kind_terms<TRACE, HW, SIDE, BISHOP>(b, t, a, &c);
+    kind_terms<TRACE, HW, SIDE, ROOK>(b, t, a, &c);
+    kind_terms<TRACE, HW, SIDE, QUEEN>(b, t, a, &c);
     if ((b->piece[SIDE][BISHOP] & DARK_SQUARES) && (b->piece[SIDE][BISHOP] & ~DARK_SQUARES))
         t->add(SIDE, W_BISHOP_PAIR);
-    t->add(SIDE, W_PST_KING + table_index(rank_of<SIDE>(b->king[SIDE]), b->king[SIDE]));
-    a->zone_attackers[SIDE] = attackers;
+    t->add(SIDE, W_PST_KING + square_index.of[SIDE][b->king[SIDE]]);
+    a->zone_attackers[SIDE] = c.attackers;
     Bitboard every = 0;
     for (int kind = PAWN; kind <= KING; kind++) every |= a->by[SIDE][kind];
     a->by[SIDE][0] = every;
