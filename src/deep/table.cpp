@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <atomic>
 #include "deep/deep.h"
 
@@ -19,7 +20,7 @@ struct TableSlot {
     std::atomic<uint64_t> check;  // key ^ data
     std::atomic<uint64_t> data;
 };
-static_assert(sizeof(TableSlot) == 16, "four entries to a cache line");
+static_assert(sizeof(TableSlot) * TABLE_BUCKET == 64, "a bucket is a cache line");
 
 // The data word: from 7 bits, to 7, kind 5, bound 2, depth 8 (+128),
 // generation 8, score 27 (signed).
@@ -71,6 +72,20 @@ uint64_t table_key(const Position *p)
     return p->hash_key ^ castle_keys.k[flags & 63];
 }
 
+// On a cache line's boundary, so that a bucket is one line to fetch, not two;
+// a table of 2 MB or more on a 2 MB boundary and, where the system offers
+// them, in huge pages: a probe then seldom misses the address translation
+// cache on top of the data cache.
+static void *table_alloc(size_t bytes)
+{
+    const size_t huge = (size_t)2 << 20;
+    void *mem = aligned_alloc(bytes >= huge ? huge : 64, bytes);
+#if defined(MADV_HUGEPAGE)
+    if (mem != NULL && bytes >= huge) madvise(mem, bytes, MADV_HUGEPAGE);
+#endif
+    return mem;
+}
+
 int hash_resize(int mb)
 {
     if (mb < 0 || mb > HASH_MAX_MB) {
@@ -91,7 +106,7 @@ int hash_resize(int mb)
     uint64_t bytes = (uint64_t)mb << 20;
     uint64_t buckets = 1;
     while (buckets * 2 * TABLE_BUCKET * sizeof(TableSlot) <= bytes) buckets *= 2;
-    void *mem = mb <= hash_mb_limit ? malloc((size_t)(buckets * TABLE_BUCKET * sizeof(TableSlot))) : NULL;
+    void *mem = mb <= hash_mb_limit ? table_alloc((size_t)(buckets * TABLE_BUCKET * sizeof(TableSlot))) : NULL;
     if (mem == NULL) {
         printf("info string no memory for a Hash of %d MB; the table stays at %d MB\n", mb, hash_mb);
         return 0;
@@ -123,6 +138,11 @@ void hash_clear()
 uint64_t table_entries() { return table_buckets * TABLE_BUCKET; }
 
 static inline TableSlot *bucket_of(uint64_t key) { return table + (key & (table_buckets - 1)) * TABLE_BUCKET; }
+
+void table_prefetch(uint64_t key)
+{
+    if (table != NULL) __builtin_prefetch(bucket_of(key));
+}
 
 int table_probe(uint64_t key, int at_ply, TableHit *hit)
 {
