@@ -14,6 +14,7 @@ static const int leap_step[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
 // The pieces on one line from the target outward, nearest first.
 struct Line {
     int sq[8];
+    int dist[8];  // each one's distance from the target, in steps
     int n;
     int next;  // the first not yet used
 };
@@ -59,7 +60,8 @@ bool see_at_least(const Position *p, const Move &m, int threshold)
             const int c = sq[x];
             if (c == 0) continue;
             if (!attacks_along(c, l, dist)) break;  // it blocks the line for good
-            ln.sq[ln.n++] = x;
+            ln.sq[ln.n] = x;
+            ln.dist[ln.n++] = dist;
         }
     }
     for (int i = 0; i < 8; i++) {
@@ -81,10 +83,9 @@ bool see_at_least(const Position *p, const Move &m, int threshold)
         for (int l = 0; l < 8; l++) {
             const Line &ln = lines[l];
             if (ln.next >= ln.n) continue;
-            const int s = ln.sq[ln.next], c = sq[s];
+            const int c = sq[ln.sq[ln.next]];
             // a piece further out only joins once the one in front has gone
-            const int dist = (s - to) / line_step[l];
-            if (!attacks_along(c, l, dist) || c * side < 0) continue;
+            if (!attacks_along(c, l, ln.dist[ln.next]) || c * side < 0) continue;
             const int v = see_value(c);
             if (v < best_value) {
                 best_value = v;
@@ -113,8 +114,8 @@ bool see_at_least(const Position *p, const Move &m, int threshold)
                 for (int l = 0; l < 8 && !defended; l++) {
                     const Line &ln = lines[l];
                     if (ln.next >= ln.n) continue;
-                    const int s = ln.sq[ln.next], c = sq[s];
-                    defended = attacks_along(c, l, (s - to) / line_step[l]) && c * side > 0;
+                    const int c = sq[ln.sq[ln.next]];
+                    defended = attacks_along(c, l, ln.dist[ln.next]) && c * side > 0;
                 }
                 for (int i = 0; i < leapers && !defended; i++)
                     defended = !used_leaper[i] && sq[leaper_sq[i]] * side > 0;
