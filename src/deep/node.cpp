@@ -79,20 +79,6 @@ static inline bool may_give_check(const Position *p, const Move &m)
     }
 }
 
-// The bucket of the position after the ordinary move m (node key `key`),
-// fetched while the move is made and the child begins. A guess: a move that
-// changes the castling rights fetches a bucket nobody reads, which costs a
-// little time and never a result.
-static inline void prefetch_child(const Position *p, uint64_t key, const Move &m)
-{
-    if (m.kind != KIND_NORMAL) return;
-    const int a = m.from, b = m.to, P = p->squares[a];
-    uint64_t h = key ^ hash_side ^ make_key(P, a) ^ make_key(P, b) ^ make_key(p->squares[b], b);
-    if (p->ep_field) h ^= ephashkey[p->ep_field];
-    if ((P == PAWN || P == -PAWN) && (b - a == 20 || a - b == 20)) h ^= ephashkey[(a + b) / 2];
-    table_prefetch(h);
-}
-
 static inline int child_in_check(ThreadRecord *t, const Move &m)
 {
     return (t->checks_by_move ? gives_check(&t->pos, &m) : imschach(&t->pos)) ? 1 : 0;
@@ -213,7 +199,7 @@ int quiesce(ThreadRecord *t, int alpha, int beta, int in_check)
         moves++;
         // a capture that cannot lift the score near alpha
         if (!in_check && !is_promotion(m.kind) && stand + see_value(m.captured) + QS_DELTA <= alpha) continue;
-        prefetch_child(p, key, m);
+        table_prefetch_child(p, key, m);
         domove_inline(m, p);
         count_node(t);
         const int v = -quiesce(t, -beta, -alpha, child_in_check(t, m));
@@ -340,7 +326,7 @@ int search_node(ThreadRecord *t, int alpha, int beta, int depth, int cut_node, i
             }
         }
 
-        prefetch_child(p, key, m);
+        table_prefetch_child(p, key, m);
         f->move = m;
         f->moved = piece_to(code, m.to);
         f[1].double_ext = f->double_ext + (ext == 2 ? 1 : 0);

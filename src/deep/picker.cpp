@@ -161,6 +161,7 @@ bool picker_next(Picker *k, Move *out)
         case STAGE_CAPTURES_MAKE:
         case STAGE_QS_CAPTURES_MAKE:
             k->cap_n = makepseudocaptures(p, k->caps);
+            k->key = table_key(p);
             k->cap_next = 0;
             for (int i = 0; i < k->cap_n; i++) k->cap_score[i] = capture_score(t, k->caps[i]);
             k->stage = k->stage == STAGE_CAPTURES_MAKE ? STAGE_CAPTURES : STAGE_QS_CAPTURES;
@@ -171,7 +172,10 @@ bool picker_next(Picker *k, Move *out)
             while (k->cap_next < k->cap_n) {
                 const int i = take_best(k->caps, k->cap_score, &k->cap_next, k->cap_n);
                 const Move m = k->caps[i];
-                if (move_equal(m, k->table_move) || !capture_is_legal(p, &m)) continue;
+                if (move_equal(m, k->table_move)) continue;
+                // the child's bucket loads during the legality and exchange tests
+                table_prefetch_child(p, k->key, m);
+                if (!capture_is_legal(p, &m)) continue;
                 if (!see_at_least(p, m, 0)) {
                     // quiescence leaves out captures that lose material; a full node tries them last
                     if (!k->qs) k->bad[k->bad_n++] = i;

@@ -64,6 +64,7 @@ struct Picker {
     int *quiet_score;
     int quiet_n, quiet_next;
     int skip_quiets;  // set by the node once late quiet moves are pruned
+    uint64_t key;     // the node's table key, once the captures are listed
 };
 
 // ---- a thread's record ------------------------------------------------------------------------------
