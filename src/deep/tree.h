@@ -8,8 +8,20 @@
 #include "eval/eval.h"
 
 // ---- squares and pieces as the history tables index them ------------------------------------
-// A mailbox square 21..98 as 0..63 (a8 = 0, h1 = 63).
-static inline int sq64(int s) { return (s / 10 - 2) * 8 + (s % 10 - 1); }
+// A mailbox square 21..98 as 0..63 (a8 = 0, h1 = 63), looked up: the
+// history tables ask for it several times per move scored.
+struct Square64 {
+    unsigned char of[120];
+};
+static constexpr Square64 make_square64()
+{
+    Square64 t{};
+    for (int s = 21; s <= 98; s++)
+        if (s % 10 >= 1 && s % 10 <= 8) t.of[s] = (unsigned char)((s / 10 - 2) * 8 + (s % 10 - 1));
+    return t;
+}
+inline constexpr Square64 square64 = make_square64();
+static inline int sq64(int s) { return square64.of[s]; }
 // A piece code -6..6 and a target square as one index of the continuation tables.
 static inline int piece_to(int code, int to) { return (code + 6) * 64 + sq64(to); }
 enum { PIECE_TO = 13 * 64 };
