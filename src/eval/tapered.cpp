@@ -419,18 +419,25 @@ static ALWAYS_INLINE int evaluate(const Position *p, PawnTable *table, EvalTrace
     t.trace_danger_on = TRACE ? trace->danger_on : NULL;
     if (TRACE) memset(trace, 0, sizeof *trace);
 
-    Bitboard passed[2];
+    // the pawn entry loads while the pieces are counted, which never read it
     PawnEntry *e = TRACE || !table ? NULL : &table->entry[pawn_index(&b)];
+    if (e) __builtin_prefetch(e);
+    Attacks a;
+    piece_terms<TRACE, HW, WHITE>(&b, &t, &a);
+    piece_terms<TRACE, HW, BLACK>(&b, &t, &a);
+
+    Bitboard passed[2];
     Score pawns;
     if (e && e->pawns[WHITE] == b.piece[WHITE][PAWN] && e->pawns[BLACK] == b.piece[BLACK][PAWN]) {
         pawns = e->score;
         passed[WHITE] = e->passed[WHITE];
         passed[BLACK] = e->passed[BLACK];
     } else {
-        passed[WHITE] = pawn_terms<TRACE, WHITE>(&b, &t);
-        passed[BLACK] = pawn_terms<TRACE, BLACK>(&b, &t);
-        pawns = t.score[WHITE] - t.score[BLACK];
-        t.score[WHITE] = t.score[BLACK] = 0;
+        Terms<TRACE> pt = t;  // the same trace, a score of the pawns' own
+        pt.score[WHITE] = pt.score[BLACK] = 0;
+        passed[WHITE] = pawn_terms<TRACE, WHITE>(&b, &pt);
+        passed[BLACK] = pawn_terms<TRACE, BLACK>(&b, &pt);
+        pawns = pt.score[WHITE] - pt.score[BLACK];
         if (e) {
             e->pawns[WHITE] = b.piece[WHITE][PAWN];
             e->pawns[BLACK] = b.piece[BLACK][PAWN];
@@ -440,10 +447,6 @@ static ALWAYS_INLINE int evaluate(const Position *p, PawnTable *table, EvalTrace
             e->shelter_king[WHITE] = e->shelter_king[BLACK] = 0;
         }
     }
-
-    Attacks a;
-    piece_terms<TRACE, HW, WHITE>(&b, &t, &a);
-    piece_terms<TRACE, HW, BLACK>(&b, &t, &a);
     int white_open, black_open;
     if (e) {
         white_open = cached_shelter<WHITE>(&b, e, &t);
