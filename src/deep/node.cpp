@@ -195,7 +195,11 @@ int quiesce(ThreadRecord *t, int alpha, int beta, int in_check)
                    in_check, ply);
     Move m, best_move = {0, 0, 0, 0, 0};
     int moves = 0;
-    while (picker_next(&k, &m)) {
+    for (;;) {
+        // the picker passes over the captures the test below would skip,
+        // before it spends an exchange estimate on them
+        k.futile = alpha - stand - QS_DELTA;
+        if (!picker_next(&k, &m)) break;
         moves++;
         // a capture that cannot lift the score near alpha
         if (!in_check && !is_promotion(m.kind) && stand + see_value(m.captured) + QS_DELTA <= alpha) continue;

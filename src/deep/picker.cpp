@@ -48,6 +48,7 @@ static void start(Picker *k, ThreadRecord *t, const Move &table_move, int in_che
     k->quiet_score = t->quiet_scores[ply];
     k->cap_n = k->cap_next = k->bad_n = k->bad_next = k->quiet_n = k->quiet_next = 0;
     k->skip_quiets = 0;
+    k->futile = -MATE;
     k->killer1 = k->killer2 = k->counter = Move{0, 0, 0, 0, 0};
     Move m;
     const bool ok = table_move_legal(t, table_move, in_check, &m, ply) && (!qs || in_check || is_tactical(m));
@@ -173,6 +174,7 @@ bool picker_next(Picker *k, Move *out)
                 const int i = take_best(k->caps, k->cap_score, &k->cap_next, k->cap_n);
                 const Move m = k->caps[i];
                 if (move_equal(m, k->table_move)) continue;
+                if (k->qs && !k->in_check && !is_promotion(m.kind) && see_value(m.captured) <= k->futile) continue;
                 // the child's bucket loads during the legality and exchange tests
                 table_prefetch_child(p, k->key, m);
                 if (!capture_is_legal(p, &m)) continue;

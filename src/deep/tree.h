@@ -77,6 +77,9 @@ struct Picker {
     int quiet_n, quiet_next;
     int skip_quiets;  // set by the node once late quiet moves are pruned
     uint64_t key;     // the node's table key, once the captures are listed
+    // quiescence out of check: a capture (not a promotion) whose victim is
+    // worth at most this is not returned, as the node would skip it
+    int futile;
 };
 
 // ---- a thread's record ------------------------------------------------------------------------------
