@@ -297,7 +297,9 @@ int search_node(ThreadRecord *t, int alpha, int beta, int depth, int cut_node, i
             const int r = reduction[depth < 63 ? depth : 63][moves < 63 ? moves : 63];
             const int lmr_depth = depth - 1 - r > 0 ? depth - 1 - r : 0;
             if (quiet_move) {
-                if (depth <= LMP_DEPTH && moves >= (LMP_BASE + depth * depth) / (2 - improving)) {
+                // (base + depth^2) / (2 - improving), without a division by a variable
+                if (depth <= LMP_DEPTH &&
+                    moves >= (improving ? LMP_BASE + depth * depth : (LMP_BASE + depth * depth) / 2)) {
                     if (!pv_node) k.skip_quiets = 1;
                     continue;
                 }
