@@ -113,7 +113,7 @@ struct ThreadRecord {
     int16_t history[2][64][64];                // [white to move][from][to]
     int16_t capture_history[13][64][7];        // [mover][to][victim kind]
     int16_t continuation[PIECE_TO][PIECE_TO];  // [previous piece_to][this piece_to]
-    PawnTable pawns;                           // the evaluation's pawn cache
+    PawnTable pawns;                           // the evaluation's pawn table and score cache
     MoveList captures[MAX_PLY];                // the picker's lists by ply
     int capture_scores[MAX_PLY][256];
     MoveList quiets[MAX_PLY];
