@@ -32,7 +32,8 @@ uint64_t table_key(const Position *p);  // the position key with the castling ri
 int table_probe(uint64_t key, int at_ply, TableHit *hit);
 // Starts loading the bucket of the position after the move m from p, whose
 // table key is `key`, so that the load overlaps the work before the probe.
-void table_prefetch_child(const Position *p, uint64_t key, const Move &m);
+// Returns the change of the position key it guessed (0: no guess).
+uint64_t table_prefetch_child(const Position *p, uint64_t key, const Move &m);
 void table_store(uint64_t key, int score, int depth, int bound, Move m, int at_ply);
 int score_to_table(int v, int at_ply);    // a root-relative mate score made node-relative
 int score_from_table(int v, int at_ply);  // and back

@@ -203,7 +203,7 @@ int quiesce(ThreadRecord *t, int alpha, int beta, int in_check)
         moves++;
         // a capture that cannot lift the score near alpha
         if (!in_check && !is_promotion(m.kind) && stand + see_value(m.captured) + QS_DELTA <= alpha) continue;
-        table_prefetch_child(p, key, m);
+        prefetch_child(t, key, m);
         domove_inline(m, p);
         count_node(t);
         const int v = -quiesce(t, -beta, -alpha, child_in_check(t, m));
@@ -332,7 +332,7 @@ int search_node(ThreadRecord *t, int alpha, int beta, int depth, int cut_node, i
             }
         }
 
-        table_prefetch_child(p, key, m);
+        prefetch_child(t, key, m);
         f->move = m;
         f->moved = piece_to(code, m.to);
         f[1].double_ext = f->double_ext + (ext == 2 ? 1 : 0);

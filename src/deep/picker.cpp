@@ -176,7 +176,7 @@ bool picker_next(Picker *k, Move *out)
                 if (move_equal(m, k->table_move)) continue;
                 if (k->qs && !k->in_check && !is_promotion(m.kind) && see_value(m.captured) <= k->futile) continue;
                 // the child's bucket loads during the legality and exchange tests
-                table_prefetch_child(p, k->key, m);
+                prefetch_child(t, k->key, m);
                 if (!capture_is_legal(p, &m)) continue;
                 if (!see_at_least(p, m, 0)) {
                     // quiescence leaves out captures that lose material; a full node tries them last

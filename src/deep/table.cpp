@@ -142,14 +142,15 @@ static inline TableSlot *bucket_of(uint64_t key) { return table + (key & (table_
 // The child's key from the move alone (ordinary moves). A guess: a move that
 // changes the castling rights fetches a bucket nobody reads, which costs a
 // little time and never a result.
-void table_prefetch_child(const Position *p, uint64_t key, const Move &m)
+uint64_t table_prefetch_child(const Position *p, uint64_t key, const Move &m)
 {
-    if (table == NULL || m.kind != KIND_NORMAL) return;
+    if (table == NULL || m.kind != KIND_NORMAL) return 0;
     const int a = m.from, b = m.to, P = p->squares[a];
-    uint64_t h = key ^ hash_side ^ make_key(P, a) ^ make_key(P, b) ^ make_key(p->squares[b], b);
-    if (p->ep_field) h ^= ephashkey[p->ep_field];
-    if ((P == PAWN || P == -PAWN) && (b - a == 20 || a - b == 20)) h ^= ephashkey[(a + b) / 2];
-    __builtin_prefetch(bucket_of(h));
+    uint64_t d = hash_side ^ make_key(P, a) ^ make_key(P, b) ^ make_key(p->squares[b], b);
+    if (p->ep_field) d ^= ephashkey[p->ep_field];
+    if ((P == PAWN || P == -PAWN) && (b - a == 20 || a - b == 20)) d ^= ephashkey[(a + b) / 2];
+    __builtin_prefetch(bucket_of(key ^ d));
+    return d;
 }
 
 int table_probe(uint64_t key, int at_ply, TableHit *hit)

@@ -120,6 +120,14 @@ struct ThreadRecord {
     int quiet_scores[MAX_PLY][256];
 };
 
+// The child's table bucket and its word of the score cache, loading while
+// the move is tested, made and the child begins.
+static inline void prefetch_child(ThreadRecord *t, uint64_t key, const Move &m)
+{
+    const uint64_t d = table_prefetch_child(&t->pos, key, m);
+    if (d != 0) eval_prefetch(&t->pawns, t->pos.hash_key ^ d);
+}
+
 // ---- history.cpp ----------------------------------------------------------------------------------
 // Gravity update: an entry moves toward +-HISTORY_LIMIT by bonus and decays by its size.
 static inline void history_add(int16_t *h, int bonus)

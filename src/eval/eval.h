@@ -39,6 +39,11 @@ struct PawnTable {
     uint64_t scores[SCORE_CACHE_SIZE];
 };
 void pawn_table_clear(PawnTable *t);
+// Starts loading the score cache's word for the position key `key`.
+static inline void eval_prefetch(const PawnTable *t, uint64_t key)
+{
+    __builtin_prefetch(&t->scores[key & (SCORE_CACHE_SIZE - 1)]);
+}
 // The score of p in centipawns for the side to move, a function of the board
 // and the side to move only (never the search's history, nor square_value);
 // |score| < 20000. Thread-safe given its own table; t may be NULL (no cache).
