@@ -20,6 +20,6 @@ for o in $opts; do args+=(--opt1 "$o" --opt2 "$o"); done
 cd "$match"
 exec node match.mjs --e1 "$new" --name1 new --cwd1 "$out/run/new-{slot}" \
   --e2 "$old" --name2 old --cwd2 "$out/run/old-{slot}" "${args[@]}" \
-  --sprt "$bounds" --games 20000 --tc "$tc" --concurrency "$conc" \
+  --sprt="$bounds" --games 20000 --tc "$tc" --concurrency "$conc" \
   --openings openings/balanced-3000.epd --order random \
   --resign 3,1000 --draw 40,8,10 --pgn "$out/games.pgn" --json "$out/summary.json" >"$out/log.txt" 2>&1
