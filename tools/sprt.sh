@@ -4,7 +4,8 @@
 # OPTS says otherwise.
 #   MATCH=/path/to/match tools/sprt.sh NEW OLD [TC] [CONCURRENCY] [BOUNDS] [OUT]
 # MATCH is the folder of match.mjs (npm ci done there); OUT a folder for the
-# PGN, JSON and log (default sprt-<date>).
+# PGN, JSON and log (default sprt-<date>). SEED (default 1) picks the order of
+# the openings: a second run beside a first needs another.
 set -euo pipefail
 new=$(readlink -f "$1")
 old=$(readlink -f "$2")
@@ -21,5 +22,5 @@ cd "$match"
 exec node match.mjs --e1 "$new" --name1 new --cwd1 "$out/run/new-{slot}" \
   --e2 "$old" --name2 old --cwd2 "$out/run/old-{slot}" "${args[@]}" \
   --sprt="$bounds" --games 20000 --tc "$tc" --concurrency "$conc" \
-  --openings openings/balanced-3000.epd --order random \
+  --openings openings/balanced-3000.epd --order random --seed "${SEED:-1}" \
   --resign 3,1000 --draw 40,8,10 --pgn "$out/games.pgn" --json "$out/summary.json" >"$out/log.txt" 2>&1
