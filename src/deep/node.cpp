@@ -190,7 +190,7 @@ int quiesce(ThreadRecord *t, int alpha, int beta, int in_check)
     }
 
     Picker k;
-    picker_init_qs(&k, t,
+    picker_init_qs(&k, t, key,
                    Move{(int16_t)(hit ? h.from : 0), (int16_t)(hit ? h.to : 0), 0, 0, (int16_t)(hit ? h.kind : 0)},
                    in_check, ply);
     Move m, best_move = {0, 0, 0, 0, 0};
@@ -202,7 +202,7 @@ int quiesce(ThreadRecord *t, int alpha, int beta, int in_check)
         if (!picker_next(&k, &m)) break;
         moves++;
         // a capture that cannot lift the score near alpha
-        if (!in_check && !is_promotion(m.kind) && stand + see_value(m.captured) + QS_DELTA <= alpha) continue;
+        if (!in_check && qs_futile(m, k.futile)) continue;
         prefetch_child(t, key, m);
         domove_inline(m, p);
         count_node(t);
@@ -277,7 +277,7 @@ int search_node(ThreadRecord *t, int alpha, int beta, int depth, int cut_node, i
     if (depth >= IIR_DEPTH && table_move.from == 0 && (pv_node || cut_node)) depth--;
 
     Picker k;
-    picker_init(&k, t, table_move, in_check, ply);
+    picker_init(&k, t, key, table_move, in_check, ply);
     const int old_alpha = alpha;
     int best = -MATE, moves = 0;
     Move m, best_move = {0, 0, 0, 0, 0};

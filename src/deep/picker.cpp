@@ -36,9 +36,10 @@ static bool table_move_legal(ThreadRecord *t, const Move &tm, int in_check, Move
     return false;
 }
 
-static void start(Picker *k, ThreadRecord *t, const Move &table_move, int in_check, int ply, int qs)
+static void start(Picker *k, ThreadRecord *t, uint64_t key, const Move &table_move, int in_check, int ply, int qs)
 {
     k->t = t;
+    k->key = key;
     k->ply = ply;
     k->in_check = in_check;
     k->qs = qs;
@@ -59,18 +60,18 @@ static void start(Picker *k, ThreadRecord *t, const Move &table_move, int in_che
                           : STAGE_CAPTURES_MAKE;
 }
 
-void picker_init(Picker *k, ThreadRecord *t, const Move &table_move, int in_check, int ply)
+void picker_init(Picker *k, ThreadRecord *t, uint64_t key, const Move &table_move, int in_check, int ply)
 {
-    start(k, t, table_move, in_check, ply, 0);
+    start(k, t, key, table_move, in_check, ply, 0);
     k->killer1 = t->killers[ply][0];
     k->killer2 = t->killers[ply][1];
     const Frame *f = &t->frame[ply + 2];
     if (f[-1].moved >= 0) k->counter = t->counter[f[-1].moved / 64][f[-1].move.to];
 }
 
-void picker_init_qs(Picker *k, ThreadRecord *t, const Move &table_move, int in_check, int ply)
+void picker_init_qs(Picker *k, ThreadRecord *t, uint64_t key, const Move &table_move, int in_check, int ply)
 {
-    start(k, t, table_move, in_check, ply, 1);
+    start(k, t, key, table_move, in_check, ply, 1);
 }
 
 // The index of the best-scored entry from *next on, swapped to *next.
@@ -162,7 +163,6 @@ bool picker_next(Picker *k, Move *out)
         case STAGE_CAPTURES_MAKE:
         case STAGE_QS_CAPTURES_MAKE:
             k->cap_n = makepseudocaptures(p, k->caps);
-            k->key = table_key(p);
             k->cap_next = 0;
             for (int i = 0; i < k->cap_n; i++) k->cap_score[i] = capture_score(t, k->caps[i]);
             k->stage = k->stage == STAGE_CAPTURES_MAKE ? STAGE_CAPTURES : STAGE_QS_CAPTURES;
@@ -174,7 +174,7 @@ bool picker_next(Picker *k, Move *out)
                 const int i = take_best(k->caps, k->cap_score, &k->cap_next, k->cap_n);
                 const Move m = k->caps[i];
                 if (move_equal(m, k->table_move)) continue;
-                if (k->qs && !k->in_check && !is_promotion(m.kind) && see_value(m.captured) <= k->futile) continue;
+                if (k->qs && !k->in_check && qs_futile(m, k->futile)) continue;
                 // the child's bucket loads during the legality and exchange tests
                 prefetch_child(t, k->key, m);
                 if (!capture_is_legal(p, &m)) continue;

@@ -76,7 +76,7 @@ struct Picker {
     int *quiet_score;
     int quiet_n, quiet_next;
     int skip_quiets;  // set by the node once late quiet moves are pruned
-    uint64_t key;     // the node's table key, once the captures are listed
+    uint64_t key;     // the node's table key
     // quiescence out of check: a capture (not a promotion) whose victim is
     // worth at most this is not returned, as the node would skip it
     int futile;
@@ -153,10 +153,17 @@ void age_histories(ThreadRecord *t);
 // The exchange on m's target square, as the side to move sees it, is at least threshold.
 bool see_at_least(const Position *p, const Move &m, int threshold);
 int see_value(int code);  // exchange value of a piece code
+// Quiescence out of check: a capture that cannot lift the score to alpha,
+// futile = alpha - stand pat - QS_DELTA.
+static inline bool qs_futile(const Move &m, int futile)
+{
+    return !is_promotion(m.kind) && see_value(m.captured) <= futile;
+}
 
 // ---- picker.cpp -------------------------------------------------------------------------------------
-void picker_init(Picker *k, ThreadRecord *t, const Move &table_move, int in_check, int ply);
-void picker_init_qs(Picker *k, ThreadRecord *t, const Move &table_move, int in_check, int ply);
+// key: the node's table key, for the children's prefetches
+void picker_init(Picker *k, ThreadRecord *t, uint64_t key, const Move &table_move, int in_check, int ply);
+void picker_init_qs(Picker *k, ThreadRecord *t, uint64_t key, const Move &table_move, int in_check, int ply);
 // The next move to try (legal), or false when none is left.
 bool picker_next(Picker *k, Move *out);
 
