@@ -4,6 +4,9 @@
 // (1, 0.5, 0). Kept: positions after the opening's first plies, not in check,
 // whose played move is quiet (no capture, no promotion) and not reached by a
 // capture (no recapture pending), so that the static score means something.
+// A game whose start and moves repeat one read before is skipped: the engine
+// is deterministic at a fixed node count, so a repeated opening at the same
+// counts replays the same game, which would only weigh its positions twice.
 // MATCH_DIR is the match harness's folder, whose node_modules holds chess.js.
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -23,7 +26,8 @@ const SKIP_PLIES = 8;  // past the book line the harness starts from
 const all = process.argv.includes('--all');
 let tags = {};
 let body = [];
-let games = 0, kept = 0;
+let games = 0, kept = 0, repeats = 0;
+const seen = new Set();
 
 function flush() {
     if (body.length === 0 && Object.keys(tags).length === 0) return;
@@ -34,9 +38,16 @@ function flush() {
     tags = {};
     body = [];
     if (label === null) return;
+    const moveText = text.replace(/\{[^}]*\}/g, ' ').replace(/\([^)]*\)/g, ' ').replace(/\$\d+/g, ' ');
+    const key = `${fen || ''}|${moveText.split(/\s+/).filter(Boolean).join(' ')}`;
+    if (seen.has(key)) {
+        repeats++;
+        return;
+    }
+    seen.add(key);
     games++;
     const chess = fen ? new Chess(fen) : new Chess();
-    const moves = text.replace(/\{[^}]*\}/g, ' ').replace(/\([^)]*\)/g, ' ').replace(/\$\d+/g, ' ')
+    const moves = moveText
         .split(/\s+/).filter((t) => t && !/^\d+\.+$/.test(t) && !/^(1-0|0-1|1\/2-1\/2|\*)$/.test(t))
         .map((t) => t.replace(/^\d+\.+/, ''));
     let prevCapture = false;
@@ -70,5 +81,5 @@ rl.on('line', (line) => {
 });
 rl.on('close', () => {
     flush();
-    console.error(`${games} games, ${kept} positions`);
+    console.error(`${games} games (${repeats} repeated games skipped), ${kept} positions`);
 });
