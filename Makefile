@@ -78,7 +78,7 @@ pgo:
 # program was built with, and rewrites src/eval/weights.cpp.
 DATA ?= data/positions.txt
 EPOCHS ?= 300
-PULL ?= 1e-7
+PULL ?= 1e-8
 tune: all
 	$(BUILD)/vemo-tune $(DATA) src/eval/weights.cpp $(EPOCHS) 100000000 $(PULL)
 
