@@ -2,7 +2,8 @@
 // Made by: build/vemo-tune POSITIONS src/eval/weights.cpp 300 100000000 1e-8, with the program built
 // with the weights of the round before. POSITIONS (tools/texel/make_data.sh): 1,782,268 positions of
 // 4,589 games of the engine before this evaluation, 849 with its hand-set weights, 2,802 with the
-// first tuned ones and 9,771 with the second, at 6,000 nodes a move.
+// first tuned ones and 9,771 with the second, at 6,000 nodes a move; of the last, only 3,000 were
+// distinct (the rest replayed them), so 1,114,929 of the positions were distinct.
 #include "eval/weights.h"
 
 // clang-format off
