@@ -31,6 +31,10 @@ start=$(date +%s)
 left=$GAMES
 while [ "$left" -gt 0 ]; do
     n=$((left < PER_PASS ? left : PER_PASS))
+    if [ $((NODES - 100 * (PASS + 1))) -lt 1 ]; then
+        echo "make_data.sh: pass $PASS would search fewer than 1 node; use more NODES or fewer GAMES" >&2
+        exit 2
+    fi
     d="$OUT/pass-$PASS"
     mkdir -p "$d"
     nice -n 10 node "$MATCH/match.mjs" --e1 "$ENGINE" --name1 a --cwd1 "$d/run/a-{slot}" \
