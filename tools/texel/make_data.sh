@@ -31,7 +31,9 @@ start=$(date +%s)
 left=$GAMES
 while [ "$left" -gt 0 ]; do
     n=$((left < PER_PASS ? left : PER_PASS))
-    if [ $((NODES - 100 * (PASS + 1))) -lt 1 ]; then
+    more=$((NODES + 100 * (PASS + 1)))
+    fewer=$((NODES - 100 * (PASS + 1)))
+    if [ "$fewer" -lt 1 ]; then
         echo "make_data.sh: pass $PASS would search fewer than 1 node; use more NODES or fewer GAMES" >&2
         exit 2
     fi
@@ -39,7 +41,7 @@ while [ "$left" -gt 0 ]; do
     mkdir -p "$d"
     nice -n 10 node "$MATCH/match.mjs" --e1 "$ENGINE" --name1 a --cwd1 "$d/run/a-{slot}" \
         --e2 "$ENGINE" --name2 b --cwd2 "$d/run/b-{slot}" --opt1 Hash=16 --opt2 Hash=16 \
-        --nodes1 $((NODES + 100 * (PASS + 1))) --nodes2 $((NODES - 100 * (PASS + 1))) \
+        --nodes1 "$more" --nodes2 "$fewer" \
         --tc 60+1 --games "$n" --concurrency "$JOBS" \
         --openings "$BOOK" --order random --seed "$((${SEED:-1} + PASS))" \
         --resign 3,1000 --draw 40,8,10 --pgn "$d/games.pgn" --json "$d/summary.json" > "$d/match.txt"
