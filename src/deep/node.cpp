@@ -25,12 +25,12 @@ static inline void count_node(ThreadRecord *t)
     t->nodes.store(t->nodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
-// The main thread looks at the clock and the input now and then; a stop it
-// finds reaches every thread through deep_stop.
+// The main thread looks at the clock and the input now and then, every
+// thread at the node limit; a stop either finds reaches every thread through
+// deep_stop.
 static inline void poll(ThreadRecord *t)
 {
-    if (t->index != 0 || --t->poll_countdown >= 0) return;
-    t->poll_countdown = POLL_INTERVAL;
+    if (--t->poll_countdown > 0) return;
     node_counts_poll(t);
 }
 

@@ -62,9 +62,8 @@ enum {
     TIME_NEXT_PERCENT = 55,      // no iteration starts past this share of the moved soft limit
     TIME_DROP_CAP = 120,         // a score drop stretches the limit by up to drop / divisor
     TIME_DROP_DIVISOR = 150,
-    TIME_MATE_SLACK = 2,
-    TIME_PERIOD_END =
-        4,  // with this many moves to go or fewer the soft limit is never shrunk       // a mate in n plies is taken as proven from depth n + slack
+    TIME_MATE_SLACK = 2,       // a mate in n plies is taken as proven from depth n + slack
+    TIME_PERIOD_END = 4,       // with this many moves to go or fewer the soft limit is never shrunk
     POLL_INTERVAL = 1024,      // nodes of the main thread between clock checks
     REPORT_INTERVAL = 262144,  // nodes of the main thread between progress reports
 };

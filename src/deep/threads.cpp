@@ -53,11 +53,54 @@ static uint64_t total_nodes()
     return n;
 }
 
+// The nearer of the two node limits (0: none).
+static uint64_t node_limit()
+{
+    const uint64_t a = search_node_limit, b = search_node_cap;
+    return a == 0 || (b != 0 && b < a) ? b : a;
+}
+
+// This search's node limit (0: none), set before the helpers wake.
+static uint64_t nodes_allowed = 0;
+
+// Sets a thread's nodes to its next check, `searched` nodes (of every thread)
+// into the search. Near a node limit every thread checks as the threads
+// together reach it, so that "go nodes" searches the nodes it names however
+// the threads are scheduled. The main thread's first iteration is spared (a
+// helper at the limit waits for it), so that even a tiny limit answers with
+// a searched move.
+static void plan_poll(ThreadRecord *t, uint64_t searched)
+{
+    if (t->index == 0) t->report_countdown -= t->poll_step - t->poll_countdown;
+    const uint64_t limit = nodes_allowed, threads = (uint64_t)deep_threads;
+    int step = POLL_INTERVAL;
+    if ((t->index != 0 || t->completed.load(std::memory_order_relaxed) > 0) && limit > searched) {
+        const uint64_t share = (limit - searched + threads - 1) / threads;
+        if (share < (uint64_t)step) step = (int)share;
+    }
+    t->poll_step = step;
+    t->poll_countdown = step;
+}
+
 void node_counts_poll(ThreadRecord *t)
 {
-    inc_totalmoves = total_nodes();
+    const uint64_t searched = total_nodes();
+    if (t->index != 0) {
+        // a helper only watches the node limit (the clock and the input are the
+        // main thread's); at the limit it stops every thread, or waits for the
+        // main thread's first iteration to end
+        if (nodes_allowed != 0 && searched >= nodes_allowed) {
+            while (records[0]->completed.load(std::memory_order_relaxed) == 0 &&
+                   !deep_stop.load(std::memory_order_relaxed))
+                std::this_thread::yield();
+            deep_stop.store(1, std::memory_order_relaxed);
+        }
+        plan_poll(t, searched);
+        return;
+    }
+    inc_totalmoves = searched;
     if (clock_check(CLOCK_MARGIN)) deep_stop.store(1, std::memory_order_relaxed);
-    t->report_countdown -= POLL_INTERVAL;
+    plan_poll(t, searched);
     if (t->report_countdown < 0 && exit_search == 0) {
         sel_depth = t->sel_depth;
         progress_report();
@@ -71,6 +114,7 @@ static void start_record(ThreadRecord *t, const Position *p)
     t->nodes.store(0, std::memory_order_relaxed);
     t->completed.store(0, std::memory_order_relaxed);
     t->sel_depth = 0;
+    t->poll_step = POLL_INTERVAL;
     t->poll_countdown = POLL_INTERVAL;
     t->report_countdown = REPORT_INTERVAL;
     t->pv_length[0] = 0;
@@ -300,17 +344,6 @@ Deepening deep_deepen(Position *p, const DeepeningPlan &plan)
     deep_stop.store(0, std::memory_order_relaxed);
     ply = 0;
     start_record(t, p);
-    const int helpers = deep_threads - 1;
-    if (helpers > 0) {
-        game_position = *p;
-        memcpy(game_stack, movestack, sizeof(StackEntry) * (size_t)(p->stack_ply + 1));
-        std::lock_guard<std::mutex> lock(pool_mutex);
-        pool_busy = helpers;
-        pool_last_depth = plan.last_depth;
-        pool_generation++;
-        pool_wake.notify_all();
-    }
-
     int previous = 0, stable = 0;
     Move last_best = {0, 0, 0, 0, 0};
     // with the option above 1 every line is named, however many moves there
@@ -328,6 +361,24 @@ Deepening deep_deepen(Position *p, const DeepeningPlan &plan)
         const uint64_t n = hard > floor ? hard : floor;
         if (search_node_limit == 0 || search_node_limit > n) search_node_limit = n;
     }
+    nodes_allowed = node_limit();
+    const int helpers = deep_threads - 1;
+    if (helpers > 0) {
+        game_position = *p;
+        memcpy(game_stack, movestack, sizeof(StackEntry) * (size_t)(p->stack_ply + 1));
+        // a helper not yet awake must not count its last search's nodes
+        // towards this one's limit
+        for (int i = 1; i <= helpers; i++) {
+            records[i]->nodes.store(0, std::memory_order_relaxed);
+            records[i]->completed.store(0, std::memory_order_relaxed);
+        }
+        std::lock_guard<std::mutex> lock(pool_mutex);
+        pool_busy = helpers;
+        pool_last_depth = plan.last_depth;
+        pool_generation++;
+        pool_wake.notify_all();
+    }
+
     for (int k = 0; k < lines; k++) t->line_score[k] = 0;
     if (t->root_count > 0) {
         for (int d = 1; d <= plan.last_depth && exit_search == 0; d++) {
@@ -339,6 +390,8 @@ Deepening deep_deepen(Position *p, const DeepeningPlan &plan)
             previous = v;
             r.completed++;
             t->completed.store(d, std::memory_order_relaxed);
+            inc_totalmoves = total_nodes();
+            plan_poll(t, inc_totalmoves);
             if (multi) {
                 // every line, best first; then the best line again as the engine's
                 for (int k = 0; k < lines && shown; k++) {
@@ -361,6 +414,7 @@ Deepening deep_deepen(Position *p, const DeepeningPlan &plan)
             if (!shown && plan.report && d >= plan.first_depth) plan.report(p, d, v);
             if (d >= plan.first_depth && soft_limit_reached(t, d, v, previous_score, stable)) break;
             if (level > 0 && inc_totalmoves >= level_soft) break;
+            if (node_limit() != 0 && inc_totalmoves >= node_limit()) break;
         }
         r.next_depth++;
     }

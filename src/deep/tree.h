@@ -89,7 +89,8 @@ struct ThreadRecord {
     std::atomic<uint64_t> nodes;
     std::atomic<int> completed;  // depth of the last iteration completed
     int sel_depth;
-    int poll_countdown;    // main thread: nodes to the next clock check
+    int poll_countdown;    // nodes to the next check of the node limit (the main thread's: and the clock)
+    int poll_step;         // nodes from the last check to the next
     int report_countdown;  // main thread: nodes to the next progress report
     int checks_by_move;    // the root's side not to move is safe: checks after a move are read from the move
     int root_depth;
@@ -171,7 +172,7 @@ bool picker_next(Picker *k, Move *out);
 extern std::atomic<int> deep_stop;  // 1 once every thread must unwind
 int search_node(ThreadRecord *t, int alpha, int beta, int depth, int cut_node, int in_check);
 int quiesce(ThreadRecord *t, int alpha, int beta, int in_check);
-void node_counts_poll(ThreadRecord *t);  // main thread: the clock, the input and the reports
+void node_counts_poll(ThreadRecord *t);  // the node limit; the main thread's: the clock, the input, the reports
 void build_reductions();
 
 // ---- level.cpp ----------------------------------------------------------------------------------------

@@ -57,8 +57,9 @@ extern uint64_t search_node_cap;
 
 // The node limit of one search ("go nodes"; 0: none). Every root, whatever
 // search runs below it, stops at the first clock check (clock_check) at or
-// after that many nodes, as at a deadline. search_node_cap is the harnesses'
-// own cap and works the same way.
+// after that many nodes, as at a deadline; the table's search checks as its
+// threads reach the limit. search_node_cap is the harnesses' own cap and
+// works the same way.
 extern uint64_t search_node_limit;
 // 1 while a "go ponder" search has had neither "ponderhit" nor "stop": the
 // search may end by itself then, but its answer must wait.

@@ -150,6 +150,55 @@ TEST_F(HostThreads, OneThreadRepeatsItself)
     input_reset_for_tests();
 }
 
+// "go nodes": the search stops as the threads together reach the limit, not
+// up to a clock check's worth of nodes past it; a limit too small for the
+// first iteration still gets that iteration's move.
+TEST_F(HostThreads, NodeLimitIsKept)
+{
+    UCI_mode = 0;
+    CONSOLE = 0;
+    input_from_memory("", 0);
+    ASSERT_EQ(hash_resize(4), 1);
+    const char *const fens[] = {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", KIWIPETE,
+                                "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"};
+    for (int threads : {1, 4}) {
+        ASSERT_EQ(deep_set_threads(threads), 1);
+        for (const char *fen : fens) {
+            // the first iteration's nodes: a smaller limit still lets it end
+            hash_clear();
+            deep_new_game();
+            Position p;
+            load(&p, fen);
+            const uint64_t first = bench_search(&p, 1).nodes;
+            for (uint64_t limit : {1, 300, 1000, 1500, 7777, 40000}) {
+                SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(limit) + " nodes, " + fen);
+                hash_clear();
+                deep_new_game();
+                load(&p, fen);
+                snprintf(uci_line, sizeof uci_line, "go nodes %llu\n", (unsigned long long)limit);
+                uci_line_len = (int)strlen(uci_line);
+                read_param_words(1);
+                static MoveList moves;
+                GoSearch g = go_search(&p, moves, nullptr);
+                EXPECT_GE(g.completed, 1);
+                char text[8];
+                uci_move_text(pv[0][0], text);
+                expect_legal_answer(std::string("bestmove ") + text, fen);
+                // one thread stops at the limit. With several, none counts its
+                // last search's nodes, and each checks the limit within 1,024
+                // of its own nodes, however the threads are scheduled.
+                if (limit < first * threads + (threads == 1 ? 0 : 1024)) continue;
+                EXPECT_GE(inc_totalmoves, limit);
+                EXPECT_LE(inc_totalmoves, threads == 1 ? limit + 1 : limit + 1024 * threads);
+            }
+        }
+    }
+    deep_set_threads(1);
+    hash_resize(0);
+    CONSOLE = 1;
+    input_reset_for_tests();
+}
+
 // Several lines: at every depth line k comes with "multipv k", the lines'
 // first moves are distinct legal moves, their scores in order, and the
 // answer is line 1's move; a position with fewer moves than lines shows them all.
