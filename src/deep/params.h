@@ -64,7 +64,7 @@ enum {
     TIME_DROP_DIVISOR = 150,
     TIME_MATE_SLACK = 2,       // a mate in n plies is taken as proven from depth n + slack
     TIME_PERIOD_END = 4,       // with this many moves to go or fewer the soft limit is never shrunk
-    POLL_INTERVAL = 1024,      // nodes of the main thread between clock checks
+    POLL_INTERVAL = 1024,      // most nodes of a thread between checks (the main thread's: of the clock)
     REPORT_INTERVAL = 262144,  // nodes of the main thread between progress reports
 };
 // The soft limit's factor by iterations of the same best move (0, 1, ... TIME_STABLE_ITERATIONS).

@@ -414,7 +414,7 @@ Deepening deep_deepen(Position *p, const DeepeningPlan &plan)
             if (!shown && plan.report && d >= plan.first_depth) plan.report(p, d, v);
             if (d >= plan.first_depth && soft_limit_reached(t, d, v, previous_score, stable)) break;
             if (level > 0 && inc_totalmoves >= level_soft) break;
-            if (node_limit() != 0 && inc_totalmoves >= node_limit()) break;
+            if (nodes_allowed != 0 && inc_totalmoves >= nodes_allowed) break;
         }
         r.next_depth++;
     }
