@@ -54,16 +54,16 @@ static inline int net_feature(int view_white, int white, int kind, int s)
 #define NET_MAGIC "VEMONNUE"
 enum { NET_VERSION = 1, NET_ACT_CRELU = 0, NET_ACT_SCRELU = 1 };
 struct NetHeader {
-    char magic[8];       // NET_MAGIC, no terminating zero
-    uint32_t version;    // NET_VERSION
-    uint32_t inputs;     // NET_INPUTS
-    uint32_t hidden;     // units per side
-    uint32_t buckets;    // output buckets; 1
-    uint32_t activation; // NET_ACT_*
-    int32_t quant_a;     // e.g. 255
-    int32_t quant_b;     // e.g. 64
-    int32_t scale;       // e.g. 400
-    uint32_t checksum;   // FNV-1a (32 bits) of every byte after the header
-    uint32_t unused;     // 0
+    char magic[8];        // NET_MAGIC, no terminating zero
+    uint32_t version;     // NET_VERSION
+    uint32_t inputs;      // NET_INPUTS
+    uint32_t hidden;      // units per side
+    uint32_t buckets;     // output buckets; 1
+    uint32_t activation;  // NET_ACT_*
+    int32_t quant_a;      // e.g. 255
+    int32_t quant_b;      // e.g. 64
+    int32_t scale;        // e.g. 400
+    uint32_t checksum;    // FNV-1a (32 bits) of every byte after the header
+    uint32_t unused;      // 0
 };
 static_assert(sizeof(NetHeader) == 48, "the net header is 48 bytes");
