@@ -59,6 +59,11 @@ int deep_set_threads(int n);
 void deep_prepare();
 void deep_new_game();       // histories and killers of every thread forgotten (ucinewgame, Clear Hash)
 void reset_deep_globals();  // one thread, every record forgotten
+// Tablebase probes that answered, over every thread, as the last report counts them.
+extern uint64_t deep_tb_hits;
+// A won position by the tables, as the search scores it (less the plies to
+// it) and reports it: above every evaluation, short of any mate.
+enum { TB_WIN_SCORE = 30000 };
 // The whole search of a "go" with the table: iterative deepening by every
 // thread on the root p, reported through plan.report after each iteration the
 // main thread completes (pv row 0, alpha_value, sel_depth and inc_totalmoves

@@ -238,6 +238,7 @@ int search_node(ThreadRecord *t, int alpha, int beta, int depth, int cut_node, i
     const Move table_move = {(int16_t)(hit ? h.from : 0), (int16_t)(hit ? h.to : 0), 0, 0,
                              (int16_t)(hit ? h.kind : 0)};
     if (!pv_node && hit && h.depth >= depth && bound_allows(h.bound, h.score, alpha, beta)) return h.score;
+    if (tb_cardinality != 0 && excluded.from == 0 && tb_node(t, depth, alpha, beta, key, &early)) return early;
 
     // the static evaluation, and the table's score where its bound says it
     // is closer to the truth

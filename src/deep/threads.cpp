@@ -45,6 +45,14 @@ static ThreadRecord *record(int i)
     return records[i];
 }
 
+static uint64_t total_tb_hits()
+{
+    uint64_t n = 0;
+    for (int i = 0; i < deep_threads; i++)
+        if (records[i]) n += records[i]->tb_hits.load(std::memory_order_relaxed);
+    return n;
+}
+
 static uint64_t total_nodes()
 {
     uint64_t n = 0;
@@ -112,6 +120,7 @@ static void start_record(ThreadRecord *t, const Position *p)
 {
     t->pos = *p;
     t->nodes.store(0, std::memory_order_relaxed);
+    t->tb_hits.store(0, std::memory_order_relaxed);
     t->completed.store(0, std::memory_order_relaxed);
     t->sel_depth = 0;
     t->poll_step = POLL_INTERVAL;
@@ -264,11 +273,12 @@ static void publish(ThreadRecord *t, int d, int v)
 {
     for (int i = 0; i < t->pv_length[0] && i < MAX_PLY; i++) pv[0][i] = t->pv[0][i];
     pv_length[0] = t->pv_length[0];
-    alpha_value = v;
-    ALPHA_VAL = v;
+    alpha_value = tb_root_score(v);
+    ALPHA_VAL = alpha_value;
     search_depth = d;
     sel_depth = t->sel_depth;
     inc_totalmoves = total_nodes();
+    deep_tb_hits = total_tb_hits();
 }
 
 // One iteration of several lines: line k searches the root moves the lines
@@ -342,6 +352,7 @@ Deepening deep_deepen(Position *p, const DeepeningPlan &plan)
 
     ThreadRecord *t = records[0];
     deep_stop.store(0, std::memory_order_relaxed);
+    deep_tb_hits = 0;
     ply = 0;
     start_record(t, p);
     int previous = 0, stable = 0;
@@ -370,6 +381,7 @@ Deepening deep_deepen(Position *p, const DeepeningPlan &plan)
         // towards this one's limit
         for (int i = 1; i <= helpers; i++) {
             records[i]->nodes.store(0, std::memory_order_relaxed);
+            records[i]->tb_hits.store(0, std::memory_order_relaxed);
             records[i]->completed.store(0, std::memory_order_relaxed);
         }
         std::lock_guard<std::mutex> lock(pool_mutex);
@@ -438,7 +450,8 @@ Deepening deep_deepen(Position *p, const DeepeningPlan &plan)
     if (deepest != NULL) {
         pv_length[0] = deepest->done_length;
         for (int i = 0; i < deepest->done_length; i++) pv[0][i] = deepest->done_pv[i];
-        alpha_value = ALPHA_VAL = deepest->done_score;
+        alpha_value = ALPHA_VAL = tb_root_score(deepest->done_score);
+        deep_tb_hits = total_tb_hits();
         search_depth = deepest_depth;
         sel_depth = deepest->sel_depth;
         bkup = pv[0][0];

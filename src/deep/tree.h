@@ -87,7 +87,8 @@ struct ThreadRecord {
     Position pos;  // this thread's board
     int index;     // 0 for the main thread
     std::atomic<uint64_t> nodes;
-    std::atomic<int> completed;  // depth of the last iteration completed
+    std::atomic<uint64_t> tb_hits;  // tablebase probes that answered
+    std::atomic<int> completed;     // depth of the last iteration completed
     int sel_depth;
     int poll_countdown;    // nodes to the next check of the node limit (the main thread's: and the clock)
     int poll_step;         // nodes from the last check to the next
@@ -174,6 +175,19 @@ int search_node(ThreadRecord *t, int alpha, int beta, int depth, int cut_node, i
 int quiesce(ThreadRecord *t, int alpha, int beta, int in_check);
 void node_counts_poll(ThreadRecord *t);  // the node limit; the main thread's: the clock, the input, the reports
 void build_reductions();
+
+// ---- tablebase.cpp --------------------------------------------------------------------------------
+// Pieces (kings included) up to which this search probes the tables; 0: it
+// does not. Set by the main thread's root before the helpers start.
+extern int tb_cardinality;
+enum { TB_DEPTH_BONUS = 6 };  // a probe's table entry counts as this much deeper: no search beats it
+// The root moves that keep the tables' best result, in their order; the
+// main thread ranks them, the helpers keep the same ones. Returns how many.
+int tb_root_filter(ThreadRecord *t, Move *moves, int n);
+int tb_root_score(int v);  // the score to report: the tables' result unless the search found a mate
+// A node where the tables answer and their bound cuts off: true with *v its
+// value, stored in the table under `key`.
+bool tb_node(ThreadRecord *t, int depth, int alpha, int beta, uint64_t key, int *v);
 
 // ---- level.cpp ----------------------------------------------------------------------------------------
 int level_choice(const ThreadRecord *t, int lines, int elo);

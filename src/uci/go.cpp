@@ -5,6 +5,7 @@
 #include "eval/eval.h"
 #include "io/io.h"
 #include "search/search.h"
+#include "syzygy/syzygy.h"
 #include "uci/uci.h"
 
 int32_t w_time = 0, b_time = 0, w_inc = 0, b_inc = 0;
@@ -269,6 +270,7 @@ static void report_iteration(Position *p, int d, int)
     if (report_multipv > 0) printf("multipv %d ", report_multipv);
     printf("nodes %lld ", (long long)inc_totalmoves);
     printf("nps %.0f ", nps);
+    if (hash_mb > 0 && syzygy_largest > 0) printf("tbhits %llu ", (unsigned long long)deep_tb_hits);
     print_score(alpha_value);
     if (show_wdl && hash_mb > 0) {
         Wdl e = wdl_estimate(alpha_value, wdl_material(p));

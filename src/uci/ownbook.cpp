@@ -66,7 +66,7 @@ static void read_check(const char *name, const char *value, int *flag)
 
 // The value of a string option: everything after the word "value" to the end
 // of the line, blanks at either end left out, so that a path may hold blanks.
-static void value_text(int *start, int *len)
+void option_value_text(int *start, int *len)
 {
     int at = 0, n = 0;
     for (int w = 0; w < 4; w++) {  // setoption name BookFile value
@@ -95,7 +95,7 @@ int book_option(const char *name)
     }
     if (strcasecmp(name, "BookFile") != 0) return 0;
     int start, len;
-    value_text(&start, &len);
+    option_value_text(&start, &len);
     if (!book_set_file(uci_line + start, len)) {
         printf("info string BookFile names of %d characters and more are not read; the book stays %s\n",
                BOOK_FILE_MAX, book_file[0] ? book_file : "<empty>");

@@ -6,6 +6,7 @@
 #include <strings.h>
 #include "io/io.h"
 #include "search/search.h"
+#include "syzygy/syzygy.h"
 #include "uci/uci.h"
 
 int own_book = 0;
@@ -28,6 +29,7 @@ void reset_uci_globals()
     own_book = 0;
     RESEARCH_VALUE = 50;
     show_wdl = 0;
+    reset_syzygy_globals();
     command_word[0] = fen_buffer[0] = 0;
 }
 
@@ -49,6 +51,10 @@ static const char *const option_lines[] = {
     "option name UCI_LimitStrength type check default false",
     "option name UCI_Elo type spin default 2200 min 1000 max 2200",
     "option name UCI_ShowWDL type check default false",
+    "option name SyzygyPath type string default <empty>",
+    "option name SyzygyProbeDepth type spin default 1 min 1 max 100",
+    "option name Syzygy50MoveRule type check default true",
+    "option name SyzygyProbeLimit type spin default 7 min 0 max 7",
 };
 
 static int column(int c) { return c < uci_line_len ? uci_line[c] : 0; }
@@ -112,6 +118,8 @@ static void cmd_setoption()
         QS_SEARCH = strcmp(value2, "false") == 0 ? 0 : 1;
     } else if (book_option(name)) {
         // OwnBook, useInternalOpeningBook, BookFile: ownbook.cpp
+    } else if (syzygy_option(name)) {
+        // SyzygyPath, SyzygyProbeDepth, Syzygy50MoveRule, SyzygyProbeLimit: syzygy.cpp
     } else if (strcasecmp(name, "Ponder") == 0) {
         ponder_mode = strcmp(value1, "true") == 0;
     } else if (strcasecmp(name, "Hash") == 0) {

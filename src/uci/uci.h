@@ -128,6 +128,16 @@ int book_option(const char *name);
 // movetime) in a book position gets a book move at once: an "info string" line,
 // the move played on p2, "bestmove". Returns 1 then, else 0 and "go" searches.
 int book_go();
+// The value of a string option with a one-word name: everything after the
+// word "value" to the end of the line, blanks at either end left out, so that
+// a path may hold blanks.
+void option_value_text(int *start, int *len);
+
+// ---- syzygy.cpp: the tablebase options --------------------------------------------------
+// "setoption" of SyzygyPath, SyzygyProbeDepth, Syzygy50MoveRule or
+// SyzygyProbeLimit (name word given, parameter words read): 1 when it was one
+// of them and has been handled. A bad value keeps the old one, with one line.
+int syzygy_option(const char *name);
 
 // ---- log.cpp: log records ---------------------------------------------------------
 // Opens the log named log_file when LOGGING is set (clearing LOGGING when it
