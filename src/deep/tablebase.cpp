@@ -52,17 +52,30 @@ int tb_root_filter(ThreadRecord *t, Move *moves, int n)
     kept_n = 0;
     tb_cardinality = syzygy_largest < syzygy_probe_limit ? syzygy_largest : syzygy_probe_limit;
     if (tb_cardinality == 0 || syzygy_pieces(&t->pos) > tb_cardinality) return n;
-    int rank[256];
-    root_ranked = syzygy_rank_root(&t->pos, moves, n, root_repeated(&t->pos), rank);
+    int rank[256], dtz[256];
+    root_ranked = syzygy_rank_root(&t->pos, moves, n, root_repeated(&t->pos), rank, dtz);
     if (!root_ranked) return n;
+    // each move's ranking was a probe of the tables
+    t->tb_hits.store(t->tb_hits.load(std::memory_order_relaxed) + (uint64_t)n, std::memory_order_relaxed);
     int best = rank[0];
     for (int i = 1; i < n; i++)
         if (rank[i] > best) best = rank[i];
     root_class = rank_class(best);
-    // a win or a loss: the best rank (the fastest safe win, the longest
-    // defence); a draw: every drawing move, a spoilt win among them
+    // a win: the moves nearest the next capture, pawn move or mate, so that
+    // every move makes progress (the evaluation alone may not know how to
+    // mate); a loss: the ones farthest from it, the longest defence; a draw:
+    // every drawing move, a spoilt win among them
+    const bool by_distance = root_class != 0 && root_ranked == 2;
+    int target = 0;
     for (int i = 0; i < n; i++)
-        if (root_class == 0 ? rank_class(rank[i]) == 0 : rank[i] == best) kept[kept_n++] = moves[i];
+        if (by_distance && rank[i] == best && (target == 0 || (root_class > 0 ? dtz[i] < target : dtz[i] > target)))
+            target = dtz[i];
+    for (int i = 0; i < n; i++) {
+        const bool keep = root_class == 0 ? rank_class(rank[i]) == 0
+                          : by_distance   ? rank[i] == best && dtz[i] == target
+                                          : rank[i] == best;
+        if (keep) kept[kept_n++] = moves[i];
+    }
     for (int i = 0; i < kept_n; i++) moves[i] = kept[i];
     // with DTZ the kept moves alone keep the result, and probes below would
     // make every winning line look alike where the search must find a mate;

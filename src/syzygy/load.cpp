@@ -22,14 +22,10 @@ int syzygy_largest = 0;
 
 #if defined(VEMO_FATHOM)
 FathomCalls fathom = {};
-static int tables_loaded = 0;  // the library holds tables (tb_free is due before the next load)
 
-static void free_tables()
-{
-    if (tables_loaded) fathom.free_tables();
-    tables_loaded = 0;
-    syzygy_largest = 0;
-}
+// The library frees the tables of its last load itself when it loads again
+// (and fails if tb_free came between); an empty path only stops the probes.
+static void free_tables() { syzygy_largest = 0; }
 
 // The library's entry points; a message into *why when it cannot be opened.
 static bool open_library(const char **why)
@@ -46,12 +42,12 @@ static bool open_library(const char **why)
     FathomCalls f;
     // the casts from a data pointer are the way dlsym hands out functions
     f.init = (bool (*)(const char *))dlsym(h, "tb_init");
-    f.free_tables = (void (*)(void))dlsym(h, "tb_free");
     f.probe_wdl = (decltype(f.probe_wdl))dlsym(h, "tb_probe_wdl_impl");
     f.root_dtz = (decltype(f.root_dtz))dlsym(h, "tb_probe_root_dtz");
     f.root_wdl = (decltype(f.root_wdl))dlsym(h, "tb_probe_root_wdl");
+    f.root = (decltype(f.root))dlsym(h, "tb_probe_root_impl");
     f.largest = (unsigned *)dlsym(h, "TB_LARGEST");
-    if (!f.init || !f.free_tables || !f.probe_wdl || !f.root_dtz || !f.root_wdl || !f.largest) {
+    if (!f.init || !f.probe_wdl || !f.root_dtz || !f.root_wdl || !f.root || !f.largest) {
         snprintf(reason, sizeof reason, "libfathom.so.1 lacks the probe functions this engine calls");
         *why = reason;
         dlclose(h);
@@ -141,6 +137,7 @@ static bool trial_load(const char *path)
         if (null >= 0) {
             dup2(null, 1);
             dup2(null, 2);
+            close(null);
         }
         if (!fathom.init(path)) _exit(1);
         char folder[SYZYGY_PATH_MAX + 1];
@@ -203,11 +200,22 @@ int syzygy_set_path(const char *path)
             path);
         return 0;
     }
-    if (!fathom.init(path)) {
+    // the library reports a table it refuses as an "info string" line on
+    // the standard output; its messages on the standard error (each failed
+    // unmapping of the last load's tables) say nothing to a host
+    fflush(stderr);
+    const int saved = dup(2), null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, 2);
+    const bool loaded = fathom.init(path);
+    if (saved >= 0) {
+        dup2(saved, 2);
+        close(saved);
+    }
+    if (null >= 0) close(null);
+    if (!loaded) {
         printf("info string SyzygyPath %s: the tables cannot be loaded; no tablebases\n", path);
         return 0;
     }
-    tables_loaded = 1;
     syzygy_largest = (int)*fathom.largest;
     if (syzygy_largest == 0) {
         printf("info string SyzygyPath %s: %d table files found, none usable; no tablebases\n", path, count);

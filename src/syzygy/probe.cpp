@@ -50,6 +50,12 @@ int syzygy_probe_wdl(const Position *p)
 
 #if defined(VEMO_FATHOM)
 static TbRootMoves root_results;  // large; only the main thread ranks
+static unsigned move_results[TB_MAX_MOVES];
+
+static TbMove move_of_result(unsigned r)
+{
+    return (TbMove)(TB_GET_FROM(r) << 6 | TB_GET_TO(r) | TB_GET_PROMOTES(r) << 12);
+}
 
 // The library's move as one of ours: from, to and the promotion piece.
 static bool same_move(const Move &m, TbMove t, int color)
@@ -61,7 +67,7 @@ static bool same_move(const Move &m, TbMove t, int color)
 }
 #endif
 
-int syzygy_rank_root(const Position *p, const Move *moves, int n, int repeated, int *rank)
+int syzygy_rank_root(const Position *p, const Move *moves, int n, int repeated, int *rank, int *dtz)
 {
 #if defined(VEMO_FATHOM)
     if (syzygy_largest == 0 || syzygy_castling(p) || syzygy_pieces(p) > syzygy_largest || n <= 0) return 0;
@@ -84,6 +90,17 @@ int syzygy_rank_root(const Position *p, const Move *moves, int n, int repeated, 
         if (j == (int)root_results.size) return 0;
         rank[i] = root_results.moves[j].tbRank;
     }
+    if (method == 1 || dtz == NULL) return method;
+    const unsigned r = fathom.root(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops, b.knights, b.pawns,
+                                   fifty, b.ep, white, move_results);
+    if (r == TB_RESULT_FAILED) return 1;
+    for (int i = 0; i < n; i++) {
+        int j = 0;
+        while (move_results[j] != TB_RESULT_FAILED && !same_move(moves[i], move_of_result(move_results[j]), p->color))
+            j++;
+        if (move_results[j] == TB_RESULT_FAILED) return 1;
+        dtz[i] = (int)TB_GET_DTZ(move_results[j]);
+    }
     return method;
 #else
     (void)p;
@@ -91,6 +108,7 @@ int syzygy_rank_root(const Position *p, const Move *moves, int n, int repeated, 
     (void)n;
     (void)repeated;
     (void)rank;
+    (void)dtz;
     return 0;
 #endif
 }

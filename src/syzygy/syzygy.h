@@ -48,10 +48,12 @@ int syzygy_probe_wdl(const Position *p);
 // better, as the library ranks them (DTZ tables where present: a win that
 // the fifty-move rule lets through ranks 1000, a slower one lower, a draw 0,
 // losses below; WDL tables otherwise). `repeated`: a position since the last
-// capture or pawn move has occurred twice. Returns 2 when ranked by DTZ, 1 by
-// WDL, 0 when the tables cannot rank them. Not thread-safe: the main thread
-// calls it once per search, before the helpers start.
-int syzygy_rank_root(const Position *p, const Move *moves, int n, int repeated, int *rank);
+// capture or pawn move has occurred twice. With DTZ tables dtz[] (when not
+// null) gets each move's plies to the next capture or pawn move, as the
+// tables count them. Returns 2 when ranked by DTZ, 1 by WDL, 0 when the
+// tables cannot rank them. Not thread-safe: the main thread calls it once
+// per search, before the helpers start.
+int syzygy_rank_root(const Position *p, const Move *moves, int n, int repeated, int *rank, int *dtz);
 // The least rank of a win (the rest are draws, or losses when negative):
 // with the fifty-move rule a win must come in time.
 static inline int syzygy_win_rank() { return syzygy_rule50 ? 900 : 1; }

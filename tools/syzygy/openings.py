@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Openings for games that reach the tablebases: random legal endings of 4 to
+6 pieces, as an EPD file (one FEN a line) for the match harness.
+
+  tools/syzygy/openings.py COUNT SEED > tools/syzygy/openings.epd
+
+The 4-piece ones are in the tables, and only those where at most two moves
+keep the best result (Debian's `fathom` judges, from /work/shared/syzygy);
+the 5- and 6-piece ones reach the tables through a capture or a promotion.
+"""
+import random, sys
+
+sys.path.insert(0, __file__.rsplit("/", 1)[0])
+from check import critical, fen_of  # noqa: E402
+
+FOUR = ["KQkr", "KRkb", "KRkn", "KBNk", "KRkp", "KQkp", "KPkp", "KBkp", "KNkp", "KPPk", "KBPk"]
+MORE = ["KRPkr", "KQkrp", "KBPkb", "KPPkp", "KRPkp", "KNPkp", "KBPkn", "KRkbp", "KRPPkr", "KQPkq", "KRBkr",
+        "KPPkpp", "KBPPkb", "KRkpp", "KNPPk"]
+
+STEPS = {"N": [(1, 2), (2, 1), (-1, 2), (-2, 1), (1, -2), (2, -1), (-1, -2), (-2, -1)],
+         "K": [(1, 0), (-1, 0), (0, 1), (0, -1), (1, 1), (1, -1), (-1, 1), (-1, -1)]}
+LINES = {"B": [(1, 1), (1, -1), (-1, 1), (-1, -1)], "R": [(1, 0), (-1, 0), (0, 1), (0, -1)]}
+LINES["Q"] = LINES["B"] + LINES["R"]
+
+
+def attacked(b, target, white):
+    """Is `target` attacked by the pieces of that colour?"""
+    for (f, r), c in b.items():
+        if c.isupper() != white:
+            continue
+        k = c.upper()
+        if k == "P":
+            if target[1] - r == (1 if white else -1) and abs(target[0] - f) == 1:
+                return True
+        elif k in STEPS:
+            if (target[0] - f, target[1] - r) in STEPS[k]:
+                return True
+        else:
+            for df, dr in LINES[k]:
+                x, y = f + df, r + dr
+                while 0 <= x < 8 and 0 <= y < 8:
+                    if (x, y) == target:
+                        return True
+                    if (x, y) in b:
+                        break
+                    x, y = x + df, y + dr
+    return False
+
+
+def legal_position(rng, mat):
+    squares = rng.sample(range(64), len(mat))
+    if any(c in "Pp" and s // 8 in (0, 7) for c, s in zip(mat, squares)):
+        return None
+    b = {(s % 8, s // 8): c for c, s in zip(mat, squares)}
+    if rng.random() < 0.5:  # either colour may be the stronger side
+        b = {(f, 7 - r): c.swapcase() for (f, r), c in b.items()}
+    stm = rng.choice("wb")
+    king_not_to_move = next(s for s, c in b.items() if c == ("k" if stm == "w" else "K"))
+    if attacked(b, king_not_to_move, stm == "w"):
+        return None
+    return fen_of(b, stm, "-", 0)
+
+
+def main():
+    count, seed = int(sys.argv[1]), int(sys.argv[2])
+    rng = random.Random(seed)
+    made = set()
+    while len(made) < count:
+        four = len(made) % 2 == 0
+        fen = legal_position(rng, rng.choice(FOUR if four else MORE))
+        if fen is None or fen in made:
+            continue
+        if four and not critical("/work/shared/syzygy", fen):
+            continue
+        made.add(fen)
+        print(fen)
+
+
+if __name__ == "__main__":
+    main()
