@@ -4,14 +4,56 @@
 
   tools/syzygy/openings.py COUNT SEED > tools/syzygy/openings.epd
 
-The 4-piece ones are in the tables, and only those where at most two moves
-keep the best result (Debian's `fathom` judges, from /work/shared/syzygy);
-the 5- and 6-piece ones reach the tables through a capture or a promotion.
+A game from a position whose result is plain gives both engines the same
+result and says nothing, so: the 4-piece ones are in the tables and need
+accurate play (Debian's `fathom` judges, from /work/shared/syzygy): a win at
+least 40 plies from the next capture, pawn move or mate, or a result that at
+most two moves hold; the 5- and 6-piece ones, which reach the tables
+through a capture or a promotion, are those Stockfish (depth 12, no tables)
+finds within a pawn of equal.
 """
-import random, sys
+import random, re, subprocess, sys
 
 sys.path.insert(0, __file__.rsplit("/", 1)[0])
-from check import critical, fen_of  # noqa: E402
+from check import FATHOM, critical, fen_of  # noqa: E402
+
+TABLES = "/work/shared/syzygy"
+
+
+def long_win(fen):
+    out = subprocess.run([FATHOM, "--path=" + TABLES, fen], capture_output=True, text=True).stdout
+    w, d = re.search(r'\[WDL "(\w+)"\]', out), re.search(r'\[DTZ "(-?\d+)"\]', out)
+    return bool(w and d and w.group(1) == "Win" and int(d.group(1)) >= 40)
+
+
+class Stockfish:
+    def __init__(self):
+        self.p = subprocess.Popen(["/usr/games/stockfish"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  text=True, bufsize=1)
+        self.send("uci")
+        self.send("isready")
+        self.until("readyok")
+
+    def send(self, line):
+        self.p.stdin.write(line + "\n")
+        self.p.stdin.flush()
+
+    def until(self, word):
+        lines = []
+        for line in self.p.stdout:
+            lines.append(line)
+            if line.startswith(word):
+                break
+        return lines
+
+    def balanced(self, fen):
+        self.send("position fen " + fen)
+        self.send("go depth 12")
+        scores = [l for l in self.until("bestmove") if " score " in l]
+        if not scores:
+            return False
+        m = re.search(r"score (cp|mate) (-?\d+)", scores[-1])
+        return m.group(1) == "cp" and abs(int(m.group(2))) <= 100
 
 FOUR = ["KQkr", "KRkb", "KRkn", "KBNk", "KRkp", "KQkp", "KPkp", "KBkp", "KNkp", "KPPk", "KBPk"]
 MORE = ["KRPkr", "KQkrp", "KBPkb", "KPPkp", "KRPkp", "KNPkp", "KBPkn", "KRkbp", "KRPPkr", "KQPkq", "KRBkr",
@@ -65,15 +107,18 @@ def main():
     count, seed = int(sys.argv[1]), int(sys.argv[2])
     rng = random.Random(seed)
     made = set()
+    sf = Stockfish()
     while len(made) < count:
-        four = len(made) % 2 == 0
+        four = len(made) % 3 == 0
         fen = legal_position(rng, rng.choice(FOUR if four else MORE))
         if fen is None or fen in made:
             continue
-        if four and not critical("/work/shared/syzygy", fen):
+        if four and not (long_win(fen) or critical(TABLES, fen)):
+            continue
+        if not four and not sf.balanced(fen):
             continue
         made.add(fen)
-        print(fen)
+        print(fen, flush=True)
 
 
 if __name__ == "__main__":
