@@ -90,7 +90,8 @@ int tb_root_score(int v)
     return root_class > 0 ? TB_WIN_SCORE : root_class < 0 ? -TB_WIN_SCORE : 0;
 }
 
-bool tb_node(ThreadRecord *t, int depth, int alpha, int beta, uint64_t key, int *v)
+bool tb_node(ThreadRecord *t, int depth, int *alpha, int beta, uint64_t key, bool pv_node, int *floor,
+             int *ceiling, int *v)
 {
     const Position *p = &t->pos;
     const int n = syzygy_pieces(p);
@@ -112,9 +113,19 @@ bool tb_node(ThreadRecord *t, int depth, int alpha, int beta, uint64_t key, int 
         value = s;
         bound = BOUND_EXACT;
     }
-    if (bound == BOUND_LOWER ? value < beta : bound == BOUND_UPPER ? value > alpha : false) return false;
-    table_store(key, value, depth + TB_DEPTH_BONUS < MAX_PLY ? depth + TB_DEPTH_BONUS : MAX_PLY - 1, bound,
-                Move{0, 0, 0, 0, 0}, ply);
-    *v = value;
-    return true;
+    if (bound == BOUND_EXACT || (bound == BOUND_LOWER ? value >= beta : value <= *alpha)) {
+        table_store(key, value, depth + TB_DEPTH_BONUS < MAX_PLY ? depth + TB_DEPTH_BONUS : MAX_PLY - 1, bound,
+                    Move{0, 0, 0, 0, 0}, ply);
+        *v = value;
+        return true;
+    }
+    // a principal node searches on, within what the tables allow: its line
+    // must show the tables' result, not the evaluation's guess
+    if (pv_node && bound == BOUND_LOWER) {
+        *floor = value;
+        if (value > *alpha) *alpha = value;
+    } else if (pv_node) {
+        *ceiling = value;
+    }
+    return false;
 }

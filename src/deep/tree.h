@@ -186,8 +186,10 @@ enum { TB_DEPTH_BONUS = 6 };  // a probe's table entry counts as this much deepe
 int tb_root_filter(ThreadRecord *t, Move *moves, int n);
 int tb_root_score(int v);  // the score to report: the tables' result unless the search found a mate
 // A node where the tables answer and their bound cuts off: true with *v its
-// value, stored in the table under `key`.
-bool tb_node(ThreadRecord *t, int depth, int alpha, int beta, uint64_t key, int *v);
+// value, stored in the table under `key`. At a principal node a bound that
+// does not cut off becomes *floor (alpha raised to it) or *ceiling.
+bool tb_node(ThreadRecord *t, int depth, int *alpha, int beta, uint64_t key, bool pv_node, int *floor,
+             int *ceiling, int *v);
 
 // ---- level.cpp ----------------------------------------------------------------------------------------
 int level_choice(const ThreadRecord *t, int lines, int elo);

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Openings for games that reach the tablebases: random legal endings of 4 to
-6 pieces, as an EPD file (one FEN a line) for the match harness.
+8 pieces, as an EPD file (one FEN a line) for the match harness.
 
   tools/syzygy/openings.py COUNT SEED > tools/syzygy/openings.epd
 
@@ -8,9 +8,10 @@ A game from a position whose result is plain gives both engines the same
 result and says nothing, so: the 4-piece ones are in the tables and need
 accurate play (Debian's `fathom` judges, from /work/shared/syzygy): a win at
 least 40 plies from the next capture, pawn move or mate, or a result that at
-most two moves hold; the 5- and 6-piece ones, which reach the tables
-through a capture or a promotion, are those Stockfish (depth 12, no tables)
-finds within a pawn of equal.
+most two moves hold; the larger ones, which reach the tables through
+captures and promotions, are those Stockfish (depth 12, no tables) finds
+from 0.6 to 3 pawns ahead for one side: a game the stronger side presses,
+so that converting or holding the ending decides it.
 """
 import random, re, subprocess, sys
 
@@ -53,11 +54,12 @@ class Stockfish:
         if not scores:
             return False
         m = re.search(r"score (cp|mate) (-?\d+)", scores[-1])
-        return m.group(1) == "cp" and abs(int(m.group(2))) <= 100
+        return m.group(1) == "cp" and 60 <= abs(int(m.group(2))) <= 300
 
 FOUR = ["KQkr", "KRkb", "KRkn", "KBNk", "KRkp", "KQkp", "KPkp", "KBkp", "KNkp", "KPPk", "KBPk"]
-MORE = ["KRPkr", "KQkrp", "KBPkb", "KPPkp", "KRPkp", "KNPkp", "KBPkn", "KRkbp", "KRPPkr", "KQPkq", "KRBkr",
-        "KPPkpp", "KBPPkb", "KRkpp", "KNPPk"]
+MORE = ["KRPkr", "KBPkb", "KPPkp", "KRPkp", "KNPkp", "KBPkn", "KRkbp", "KRPPkr", "KQPkq", "KRBkr", "KPPkpp",
+        "KBPPkb", "KRPPkrp", "KRPPkrpp", "KQPPkqp", "KRBPkrp", "KBPPkbp", "KNPPknp", "KRPkbp", "KPPPkpp",
+        "KBNPkp", "KRPPkbp"]
 
 STEPS = {"N": [(1, 2), (2, 1), (-1, 2), (-2, 1), (1, -2), (2, -1), (-1, -2), (-2, -1)],
          "K": [(1, 0), (-1, 0), (0, 1), (0, -1), (1, 1), (1, -1), (-1, 1), (-1, -1)]}
