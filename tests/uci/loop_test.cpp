@@ -35,6 +35,10 @@ const char GREETING[] =
     "option name UCI_LimitStrength type check default false\n"
     "option name UCI_Elo type spin default 2200 min 1000 max 2200\n"
     "option name UCI_ShowWDL type check default false\n"
+    "option name SyzygyPath type string default <empty>\n"
+    "option name SyzygyProbeDepth type spin default 1 min 1 max 100\n"
+    "option name Syzygy50MoveRule type check default true\n"
+    "option name SyzygyProbeLimit type spin default 7 min 0 max 7\n"
     "uciok\n";
 
 // What the program answered after "uciok" to the script.

@@ -1,5 +1,5 @@
 // The tablebase options as a host uses them, the program behind pipes: the
-// options listed and their answers, tbhits in the info lines of the search
+// options' answers, tbhits in the info lines of the search
 // with the table only, a damaged table, and a path set while a search runs.
 #include <gtest/gtest.h>
 #include <fstream>
@@ -30,17 +30,10 @@ std::string answer(UciHost &h, const std::string &line)
     return h.engine.read_until("readyok\n");
 }
 
-TEST_F(UciSyzygy, OptionsAreListedAndAnswer)
+// (uci's listing of them is the loop's test)
+TEST_F(UciSyzygy, OptionsAnswer)
 {
     UciHost h;
-    h.send("uci");
-    const std::string listed = h.engine.read_until("uciok\n");
-    for (const char *line : {"option name SyzygyPath type string default <empty>\n",
-                             "option name SyzygyProbeDepth type spin default 1 min 1 max 100\n",
-                             "option name Syzygy50MoveRule type check default true\n",
-                             "option name SyzygyProbeLimit type spin default 7 min 0 max 7\n"})
-        EXPECT_NE(listed.find(line), std::string::npos) << line;
-
     EXPECT_NE(answer(h, "setoption name SyzygyPath value " + TABLES)
                   .find("info string SyzygyPath " + TABLES + ": 12 table files found, up to 4 pieces\n"),
               std::string::npos);
