@@ -147,11 +147,19 @@ TEST_F(DeepTablebase, SearchmovesMultiPvAndMateStillWork)
 
 // Both sides played by the engine at a fixed node count a move: the long
 // bishop-and-knight mates end in mate before the fifty-move rule, one of
-// them starting 40 plies into the count.
+// them starting 40 plies into the count, and as fast as the tables allow
+// (their DTZ, from `fathom`, and a ply of slack), not at the last moment.
 TEST_F(DeepTablebase, WonEndingsAreMatedWithinTheFiftyMoves)
 {
-    for (const char *fen :
-         {"K1B5/2k5/8/8/8/8/8/1N6 w - - 0 1", "N6k/8/8/7B/8/8/8/K7 w - - 0 1", "8/8/8/8/8/2k5/8/KBN5 w - - 40 1"}) {
+    struct Case {
+        const char *fen;
+        int dtz;
+    };
+    static const Case cases[] = {{"K1B5/2k5/8/8/8/8/8/1N6 w - - 0 1", 62},
+                                 {"N6k/8/8/7B/8/8/8/K7 w - - 0 1", 60},
+                                 {"8/8/8/8/8/2k5/8/KBN5 w - - 40 1", 58}};
+    for (const Case &c : cases) {
+        const char *fen = c.fen;
         SCOPED_TRACE(fen);
         hash_clear();
         deep_new_game();
@@ -167,6 +175,7 @@ TEST_F(DeepTablebase, WonEndingsAreMatedWithinTheFiftyMoves)
         EXPECT_EQ(makemovelist(&p, list), 0) << "no mate after " << plies << " plies";
         EXPECT_TRUE(imschach(&p));
         EXPECT_LE(p.fifty, 100);
+        EXPECT_LE(plies, c.dtz + 1);
     }
 }
 
