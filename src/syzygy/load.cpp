@@ -35,7 +35,8 @@ static bool open_library(const char **why)
     void *h = dlopen("libfathom.so.1", RTLD_NOW | RTLD_LOCAL);
     if (h == NULL) {
         const char *e = dlerror();
-        snprintf(reason, sizeof reason, "the probing library libfathom.so.1 is not installed (%s)", e ? e : "?");
+        snprintf(reason, sizeof reason,
+                 "the probing library libfathom.so.1 (Debian's libfathom1) cannot be opened (%s)", e ? e : "?");
         *why = reason;
         return false;
     }

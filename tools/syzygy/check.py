@@ -166,12 +166,12 @@ def keep(engine, tables, count=40, ms=300, seed=1):
         best, got = (0 if abs(best) == 1 else best), (0 if abs(got) == 1 else got)
         ok = got >= best
         kept += ok
-        with_hits += any(" tbhits " in l for l in lines)
+        with_hits += any(re.search(r" tbhits [1-9]", l) is not None for l in lines)
         if not ok:
             print("lost: %s  %s -> %s after %s" % (fen, before, after, move))
         if tried == count:
             break
-    print("kept the best result in %d of %d positions; tbhits reported on %d" % (kept, tried, with_hits))
+    print("kept the best result in %d of %d positions; tbhits above 0 on %d" % (kept, tried, with_hits))
     return kept == tried
 
 
