@@ -199,3 +199,23 @@ TEST(Trainer, NetFileIsTheQuantisedFloatNet)
         EXPECT_FALSE(net_parse(data.data(), data.size() - 2, &q, &why));
     }
 }
+
+// A file that ends inside a record (one still being written) trains on the
+// whole ones; a piece of a kind the net has no inputs for refuses the file.
+TEST(Trainer, RecordFilesAreCheckedWhenOpened)
+{
+    const std::vector<uint8_t> all = bytes_of(RECORDS);
+    ASSERT_GE(all.size(), 3u * RECORD_BYTES);
+    std::string three(all.begin(), all.begin() + 3 * RECORD_BYTES);
+    TempDir dir({{"cut.bin", three + "12345"}});
+    RecordFiles files;
+    std::string why;
+    ASSERT_TRUE(records_open({dir.path + "/cut.bin"}, &files, &why)) << why;
+    EXPECT_EQ(files.total, 3u);
+
+    three[RECORD_BYTES + 8] |= 7;  // record 1's first piece: kind 7
+    TempDir bad({{"bad.bin", three}});
+    RecordFiles refused;
+    EXPECT_FALSE(records_open({bad.path + "/bad.bin"}, &refused, &why));
+    EXPECT_NE(why.find("record 1 "), std::string::npos) << why;
+}

@@ -25,30 +25,49 @@ RecordFiles::~RecordFiles()
         if (mapped[i] != 0) munmap((void *)base[i], mapped[i]);
 }
 
+// What the trainer relies on: every piece a kind it has inputs for (a
+// wrong one would index past the weights), and a result and side it knows.
+bool record_ok(const TrainingRecord *r)
+{
+    const int n = __builtin_popcountll(r->occupied);
+    if (n > 32 || r->result > RESULT_WHITE_WINS || r->black > 1) return false;
+    for (int k = 0; k < n; k++)
+        if ((r->pieces[k / 2] >> (k % 2 * 4) & 7) > 5) return false;
+    return true;
+}
+
 bool records_open(const std::vector<std::string> &paths, RecordFiles *r, std::string *why)
 {
     for (const std::string &path : paths) {
         const int fd = open(path.c_str(), O_RDONLY);
         if (fd < 0) return *why = "cannot open " + path, false;
         struct stat st;
-        if (fstat(fd, &st) != 0 || st.st_size % RECORD_BYTES != 0) {
+        if (fstat(fd, &st) != 0) {
             close(fd);
-            return *why = path + ": not a whole number of records", false;
+            return *why = "cannot read " + path, false;
         }
+        // a file still being written may end inside a record: that one waits
+        const size_t count = st.st_size / RECORD_BYTES, bytes = st.st_size;
+        if (bytes % RECORD_BYTES != 0)
+            fprintf(stderr, "vemo-train: %s ends %zu bytes into a record; those are left out\n", path.c_str(),
+                    bytes % RECORD_BYTES);
         void *m = nullptr;
-        if (st.st_size > 0) {
-            m = mmap(nullptr, st.st_size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (bytes > 0) {
+            m = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, fd, 0);
             if (m == MAP_FAILED) {
                 close(fd);
                 return *why = "cannot map " + path, false;
             }
-            madvise(m, st.st_size, MADV_WILLNEED);
+            madvise(m, bytes, MADV_WILLNEED);
         }
         close(fd);
         r->base.push_back((const TrainingRecord *)m);
-        r->count.push_back(st.st_size / RECORD_BYTES);
-        r->mapped.push_back(st.st_size);
-        r->total += st.st_size / RECORD_BYTES;
+        r->count.push_back(count);
+        r->mapped.push_back(bytes);
+        r->total += count;
+        for (size_t i = 0; i < count; i++)
+            if (!record_ok(r->base.back() + i))
+                return *why = path + ": record " + std::to_string(i) + " is not a training record", false;
     }
     return true;
 }

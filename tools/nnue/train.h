@@ -164,7 +164,10 @@ struct RecordFiles {
     size_t total = 0;
     ~RecordFiles();
 };
+// Maps the files and checks every record (record_ok); a file may end inside
+// a record (one being written), which is then left out.
 bool records_open(const std::vector<std::string> &paths, RecordFiles *r, std::string *why);
+bool record_ok(const TrainingRecord *r);
 // The float parameters and AdamW's moments of a checkpoint (OUT.ckpt), with
 // the epochs and steps it had done.
 bool checkpoint_read(const std::string &path, NetLayout *L, int *epoch, uint64_t *step, std::vector<float> *p,
