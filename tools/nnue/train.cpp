@@ -157,7 +157,7 @@ static uint64_t splitmix(uint64_t *state)
 }
 
 // Fisher-Yates with our own generator, so the order is the same on every library.
-static void shuffle_ids(std::vector<uint64_t> *ids, uint64_t seed)
+static void shuffle_ids(std::vector<uint32_t> *ids, uint64_t seed)
 {
     uint64_t state = seed;
     for (size_t i = ids->size(); i > 1; i--) {
@@ -188,10 +188,15 @@ int train_run(const TrainOptions &o, std::vector<EpochStats> *stats)
         fprintf(stderr, "vemo-train: %s\n", why.c_str());
         return 1;
     }
+    if (files.total > UINT32_MAX || held.total > UINT32_MAX) {
+        fprintf(stderr, "vemo-train: more than %u records\n", UINT32_MAX);
+        return 1;
+    }
     // the training and validation records: with no separate file, the tail
     // of each file, so that a held-out position comes from games not trained on
     RecordIndex index{{}, &files}, held_index{{0}, &held};
-    std::vector<uint64_t> train_ids, val_ids;
+    // 4 bytes a record for the order
+    std::vector<uint32_t> train_ids, val_ids;
     std::vector<std::pair<uint64_t, uint64_t>> train_ranges;  // first id, count
     uint64_t start = 0;
     for (size_t f = 0; f < files.count.size(); f++) {
@@ -199,7 +204,7 @@ int train_run(const TrainOptions &o, std::vector<EpochStats> *stats)
         const uint64_t n = files.count[f];
         const uint64_t kept = o.validation.empty() ? n - (uint64_t)(n * o.validation_fraction) : n;
         train_ranges.push_back({start, kept});
-        for (uint64_t i = kept; i < n; i++) val_ids.push_back(start + i);
+        for (uint64_t i = kept; i < n; i++) val_ids.push_back((uint32_t)(start + i));
         start += n;
     }
     // every epoch's order comes from the records' own order and the epoch,
@@ -207,12 +212,12 @@ int train_run(const TrainOptions &o, std::vector<EpochStats> *stats)
     auto order_for = [&](int epoch) {
         train_ids.clear();
         for (const auto &r : train_ranges)
-            for (uint64_t i = 0; i < r.second; i++) train_ids.push_back(r.first + i);
+            for (uint64_t i = 0; i < r.second; i++) train_ids.push_back((uint32_t)(r.first + i));
         shuffle_ids(&train_ids, o.seed * 1000003 + epoch);
     };
     order_for(0);
     if (!o.validation.empty())
-        for (uint64_t i = 0; i < held.total; i++) val_ids.push_back(i);
+        for (uint64_t i = 0; i < held.total; i++) val_ids.push_back((uint32_t)i);
     const RecordIndex &val_index = o.validation.empty() ? index : held_index;
     if (train_ids.empty()) {
         fprintf(stderr, "vemo-train: no training records\n");
