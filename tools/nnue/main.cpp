@@ -1,6 +1,7 @@
 // tools/nnue/main.cpp: the trainer's command line (build/vemo-train).
 //   vemo-train train [options] FILE...   trains a net on record files
 //   vemo-train check NET FILE [options]  the file's integer scores against its floats
+//   vemo-train stats FILE...             what the records hold; the scale their results fit
 //   vemo-train make-records EPD OUT COUNT [SEED]
 //                                        records from walks, scored by the tapered evaluation
 #include <math.h>
@@ -37,6 +38,7 @@ static void usage()
             "  --resume CKPT                goes on after the checkpoint's epoch\n"
             "  --stop-after N               stops after epoch N, to be resumed (the schedule still spans --epochs)\n"
             "       vemo-train check NET FILE [--count N] [--print N] [--checkpoint CKPT] [--lambda X]\n"
+            "       vemo-train stats FILE...\n"
             "       vemo-train make-records EPD OUT COUNT [SEED]\n");
 }
 
@@ -170,6 +172,59 @@ static int check_main(int argc, char **argv)
     return 0;
 }
 
+// ---- stats ------------------------------------------------------------------------------------
+// What the records hold, and the scale at which the scores best predict the
+// results: a target whose two parts agree needs --scale near it.
+static int stats_main(int argc, char **argv)
+{
+    if (argc < 1) return usage(), 2;
+    RecordFiles files;
+    std::string why;
+    if (!records_open(std::vector<std::string>(argv, argv + argc), &files, &why)) {
+        fprintf(stderr, "vemo-train: %s\n", why.c_str());
+        return 1;
+    }
+    if (files.total == 0) return printf("no records\n"), 0;
+    // at most about ten million of them, evenly spread
+    std::vector<std::pair<float, float>> pairs;  // score and result, side to move's
+    uint64_t results[3] = {0, 0, 0}, black = 0, big = 0;
+    double abs_sum = 0;
+    const size_t stride = files.total / 10000000 + 1;
+    for (size_t f = 0; f < files.base.size(); f++)
+        for (size_t i = 0; i < files.count[f]; i += stride) {
+            const TrainingRecord *r = files.base[f] + i;
+            results[r->result]++;
+            black += r->black;
+            abs_sum += abs(r->score);
+            big += abs(r->score) > 1000;
+            const float score = r->black ? -r->score : r->score, result = r->result * 0.5f;
+            pairs.push_back({score, r->black ? 1 - result : result});
+        }
+    const double n = (double)pairs.size();
+    auto error = [&](double scale) {
+        double e = 0;
+        for (const auto &q : pairs) {
+            const double d = 1 / (1 + exp(-q.first / scale)) - q.second;
+            e += d * d;
+        }
+        return e / n;
+    };
+    double lo = 20, hi = 2000;  // golden section
+    const double g = (sqrt(5.0) - 1) / 2;
+    double a = hi - g * (hi - lo), b = lo + g * (hi - lo), ea = error(a), eb = error(b);
+    while (hi - lo > 0.5) {
+        if (ea < eb) hi = b, b = a, eb = ea, a = hi - g * (hi - lo), ea = error(a);
+        else lo = a, a = b, ea = eb, b = lo + g * (hi - lo), eb = error(b);
+    }
+    printf("%zu records in %zu files (%.0f read)\n", files.total, files.base.size(), n);
+    printf("results from White's side: wins %.1f%%, draws %.1f%%, losses %.1f%%; Black to move %.1f%%\n",
+           100 * results[2] / n, 100 * results[1] / n, 100 * results[0] / n, 100 * black / n);
+    printf("mean |score| %.0f cp; beyond 1000 cp %.2f%%\n", abs_sum / n, 100 * big / n);
+    printf("the results fit sigmoid(score / %.0f) best (squared error %.5f; at 400: %.5f)\n", (lo + hi) / 2,
+           error((lo + hi) / 2), error(400));
+    return 0;
+}
+
 // ---- make-records -----------------------------------------------------------------------------
 // Records to test the trainer before self-play data exists: random walks of
 // up to a dozen plies from the suite's positions, scored by the tapered
@@ -226,6 +281,7 @@ int main(int argc, char **argv)
 {
     if (argc >= 2 && !strcmp(argv[1], "train")) return train_main(argc - 2, argv + 2);
     if (argc >= 2 && !strcmp(argv[1], "check")) return check_main(argc - 2, argv + 2);
+    if (argc >= 2 && !strcmp(argv[1], "stats")) return stats_main(argc - 2, argv + 2);
     if (argc >= 2 && !strcmp(argv[1], "make-records")) return make_records_main(argc - 2, argv + 2);
     usage();
     return 2;
