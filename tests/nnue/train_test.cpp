@@ -1,8 +1,7 @@
 // tests/nnue/train_test.cpp: the trainer (tools/nnue) on the committed record
-// file: a tiny net learns, on the records it trains on and on those it holds
-// out; its gradient is the loss's; a run stopped and resumed is the run not
-// stopped; and the file it writes is the float net quantised as nnue.h says,
-// scored by the integer formula within rounding of the floats.
+// file (3,288 records of self-play at 5,000 nodes): a tiny net learns, on the records it trains on and on those it
+// holds out; its gradient is the loss's; a run stopped and resumed is the run not stopped; and the file it writes
+// is the float net quantised as nnue.h says, scored by the integer formula within rounding of the floats.
 #include <gtest/gtest.h>
 #include <math.h>
 #include <string>
@@ -38,20 +37,28 @@ static std::vector<uint8_t> bytes_of(const std::string &path)
     return data;
 }
 
+// The file holds 40 games: too few for a net to learn what carries over to
+// games it has not seen, so every tenth record is held out here.
 TEST(Trainer, LossFallsOnTrainedAndHeldOutRecords)
 {
+    const std::vector<uint8_t> all = bytes_of(RECORDS);
+    ASSERT_GE(all.size(), 1000u * RECORD_BYTES);
+    std::string trained, held;
+    for (size_t i = 0; i < all.size() / RECORD_BYTES; i++)
+        (i % 10 == 9 ? held : trained).append((const char *)&all[i * RECORD_BYTES], RECORD_BYTES);
     for (int act : {NET_ACT_SCRELU, NET_ACT_CRELU}) {
         SCOPED_TRACE(act);
-        TempDir dir;
+        TempDir dir({{"trained.bin", trained}, {"held.bin", held}});
         TrainOptions o = tiny(dir.path + "/net");
+        o.files = {dir.path + "/trained.bin"};
+        o.validation = dir.path + "/held.bin";
         o.activation = act;
         std::vector<EpochStats> stats;
         ASSERT_EQ(train_run(o, &stats), 0);
         ASSERT_EQ(stats.size(), 7u);
-        // the target's spread is about 0.06: a net that learned nothing stays there
         EXPECT_LT(stats.back().train_loss, 0.5 * stats[1].train_loss);
+        EXPECT_LT(stats.back().validation_loss, 0.5 * stats[1].validation_loss);
         EXPECT_LT(stats.back().validation_loss, 0.25 * stats[0].validation_loss);
-        EXPECT_LT(stats.back().validation_loss, stats[1].validation_loss);
     }
 }
 
