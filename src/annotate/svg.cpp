@@ -14,7 +14,7 @@ enum { WIDTH = 960, HEIGHT = 440, PLOT_LEFT = 64, PLOT_RIGHT = 936, PLOT_TOP = 6
 static const double INNER = 0.9;
 static const double HALF_SCALE = 300.0;  // centipawns drawn at half of the inner height
 enum { MATE_STEPS = 10 };                // mates in 1 .. 10 moves get places of their own in the band
-static const char *const MARK_COLOUR[NAG_LEVELS] = {"#d62728", "#ff8c00", "#d4a500"};  // by nag_levels index
+static const char *const MARK_COLOUR[NAG_LEVELS] = {"#d62728", "#ff8c00", "#b8860b"};  // by nag_levels index
 
 double svg_scale(int white_score)
 {
@@ -199,11 +199,13 @@ int write_svg(FILE *f, const GameAnalysis *a)
         fprintf(f, "  %s</title></circle>\n",
                 e.state == EVAL_MATED ? "mate" : eval_text(e.score, color, eval, sizeof eval));
         if (level >= 0) {
-            // labels alternate above and below their point, away from the edge
+            // labels alternate above and below their point, away from the edges
             const int above = (label++ % 2 == 0) ? y > PLOT_TOP + 30 : y > PLOT_BOTTOM - 30;
-            fprintf(f, "<text x=\"%.1f\" y=\"%.1f\" font-size=\"11\" text-anchor=\"middle\" fill=\"%s\">", x,
-                    above ? y - 10 : y + 19, colour);
+            const char *anchor = x > PLOT_RIGHT - 60 ? "end" : x < PLOT_LEFT + 60 ? "start" : "middle";
+            fprintf(f, "<text x=\"%.1f\" y=\"%.1f\" font-size=\"11\" text-anchor=\"%s\" fill=\"%s\">", x,
+                    above ? y - 10 : y + 19, anchor, colour);
             fputs(pgn_move_number(g, k, number), f);
+            fputc(' ', f);
             put_escaped(f, g->san[k]);
             fputs(nag_levels[level].mark, f);
             fputs("</text>\n", f);
@@ -215,10 +217,12 @@ int write_svg(FILE *f, const GameAnalysis *a)
     const int y = HEIGHT - 20;
     for (int i = NAG_LEVELS - 1; i >= 0; i--) {
         fprintf(f, "<circle cx=\"%d\" cy=\"%d\" r=\"6\" fill=\"%s\"/>\n", x + 6, y - 4, MARK_COLOUR[i]);
-        fprintf(f, "<text x=\"%d\" y=\"%d\" font-size=\"12\">%s %s (%.0f%% or more of the win probability lost)</text>\n",
-                x + 16, y, nag_levels[i].mark, nag_levels[i].name, 100.0 * nag_levels[i].loss);
-        x += 285;
+        fprintf(f, "<text x=\"%d\" y=\"%d\" font-size=\"12\">%s %s \xe2\x89\xa5 %.0f%%</text>\n", x + 16, y,
+                nag_levels[i].mark, nag_levels[i].name, 100.0 * nag_levels[i].loss);
+        x += 150;
     }
+    fprintf(f, "<text x=\"%d\" y=\"%d\" font-size=\"12\" fill=\"#555555\">of the win probability lost (win + half the draw, by the engine's model)</text>\n",
+            x, y);
     fputs("</svg>\n", f);
     return ferror(f) ? 0 : 1;
 }
