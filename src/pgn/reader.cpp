@@ -52,7 +52,8 @@ void pgn_reader_start(PgnReader *r, const char *text, size_t len)
     r->games = 0;
 }
 
-static int symbol_char(unsigned char c) { return isalnum(c) || strchr("_+#=:-/!?", c) != NULL; }
+// (strchr finds the terminator too: a zero byte is no symbol's)
+static int symbol_char(unsigned char c) { return c != 0 && (isalnum(c) || strchr("_+#=:-/!?", c) != NULL); }
 
 // Blanks, line ends and the escape lines (a '%' in a line's first column).
 static void skip_space(PgnReader *r)

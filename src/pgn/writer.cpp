@@ -11,12 +11,18 @@ struct Out {
     int column;
 };
 
-// Words are joined by one blank and wrapped before the line would grow too long.
+// Words are joined by one blank and wrapped before the line would grow too
+// long. A '%' first on a line would make it an escape line, which readers
+// pass over: such a line starts with a blank.
 static void put_word(Out *o, const char *word, size_t len)
 {
     if (o->column > 0 && o->column + 1 + (int)len > LINE_WIDTH) {
         fputc('\n', o->f);
         o->column = 0;
+        if (word[0] == '%') {
+            fputc(' ', o->f);
+            o->column++;
+        }
     } else if (o->column > 0) {
         fputc(' ', o->f);
         o->column++;

@@ -181,7 +181,13 @@ TEST_F(PgnFixture, ReadsTagsMainLineAndItsComments)
 // and with their escapes, moves, comments, the result and the numbering.
 TEST_F(PgnFixture, WrittenGamesReadBackTheSame)
 {
-    std::vector<PgnGame *> games = read_all(std::string(FIXTURE) + "\n" + CHESS960);
+    // words of a comment that start a line must not make it an escape line
+    std::string percent = "[Event \"percent\"]\n\n1. e4 {";
+    for (int i = 0; i < 60; i++) percent += "%w" + std::to_string(i) + " ";
+    percent += "} *\n";
+    std::vector<PgnGame *> games = read_all(std::string(FIXTURE) + "\n" + CHESS960 + "\n" + percent);
+    ASSERT_EQ(games.size(), 5u);
+    EXPECT_NE(comment(games[4], 1).find("%w59"), std::string::npos);
     const std::string text = written(games, NULL);
     std::vector<PgnGame *> again = read_all(text);
     expect_same_games(games, again);
@@ -360,6 +366,7 @@ TEST_F(PgnFixture, BadInputRefusesItsGameAndSaysWhere)
         {"1. e4 e5 ) 2. d4 *\n", 1, 1, "a ')' that closes no variation (line 1)"},
         {"1. e4 @ e5 *\n", 1, 1, "the character '@' on line 1"},
         {std::string("1. e4 \x01 e5 *\n"), 1, 1, "the character 0x01 on line 1"},
+        {std::string("[\0Event \"e\"]\n\n1. e4 *\n", 22), 1, 1, "a tag that is not [Name \"value\"] (line 1)"},
         {"1. e4 \"text\" e5 *\n", 1, 1, "text that belongs in a tag, on line 1"},
         {"1. e4 e5 2. Nf3" + std::string(60, 'x') + " *\n", 1, 1, "not a legal move"},
         {knights(PGN_PLIES_MAX + 4), 1, 1, "the game is longer than 12080 half-moves"},
