@@ -373,7 +373,7 @@ static void read_tag(PgnReader *r, PgnGame *g, Token *t)
         return;
     }
     char name[PGN_TAG_NAME];
-    snprintf(name, sizeof name, "%s", t->text);
+    snprintf(name, sizeof name, "%.*s", PGN_TAG_NAME - 1, t->text);
     next_token(r, t);
     if (t->kind != TK_STRING) {
         refuse(g, "tag %s (line %d): its value is not one string in quotes", name, line);
@@ -456,7 +456,7 @@ int pgn_read_game(PgnReader *r, PgnGame *g, Position *p)
         case TK_SYMBOL:
             if (depth > 0) break;
             if (is_result(t.text)) {
-                snprintf(g->result, sizeof g->result, "%s", t.text);
+                snprintf(g->result, sizeof g->result, "%.*s", PGN_RESULT - 1, t.text);
                 goto done;
             }
             if (all_digits(t.text)) break;  // a move number

@@ -446,10 +446,10 @@ TEST_F(AnnotateFixture, BadInputIsToldByGameAndMove)
 TEST_F(AnnotateFixture, ConsoleCommandKeepsTheGameAndObeysStop)
 {
     TempDir dir(std::map<std::string, std::string>{{"game.pgn", GAME}});
-    Ran r = run_program(dir.path, {}, "force\ne2e4\ne7e5\nannotate game.pgn nodes 500\nundo\nfen\n");
+    Ran r = run_program(dir.path, {}, "force\nd2d4\nd7d5\nannotate game.pgn nodes 500\nundo\nfen\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("annotate: 1 game annotated into game-annotated.pgn\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("fen: rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"), std::string::npos)
+    EXPECT_NE(r.out.find("fen: rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 1"), std::string::npos)
         << r.out;
     EXPECT_EQ(read_games(dir.read("game-annotated.pgn")).size(), 1u);
 
