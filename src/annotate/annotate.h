@@ -42,7 +42,8 @@ MoveLoss move_loss(int best, int best_material, int played, int played_material)
 // ---- settings.cpp: the command's words ------------------------------------------------
 enum { ANNOTATE_PATH = 1024 };
 enum { ANNOTATE_MOVETIME_DEFAULT = 1000, ANNOTATE_HASH_DEFAULT = 64, ANNOTATE_THREADS_DEFAULT = 1 };
-enum { ANNOTATE_MOVETIME_MIN = 10 };  // ms: time for the first iteration
+enum { ANNOTATE_MOVETIME_MIN = 10 };       // ms: time for the first iteration
+enum { ANNOTATE_NODES_MAX = 2000000000 };  // the most "go nodes" takes
 struct AnnotateSettings {
     char input[ANNOTATE_PATH];
     char output[ANNOTATE_PATH];  // "" for a free name beside the input

@@ -97,8 +97,8 @@ int annotate_parse(const char *words, AnnotateSettings *s, char *why, size_t why
             s->movetime = (int)n;
             s->nodes = 0;
         } else if (strcmp(word, "nodes") == 0) {
-            if (!read_count(value, 1, 1000000000000LL, &n)) {
-                snprintf(why, why_cap, "nodes takes a number from 1, not %.40s", value);
+            if (!read_count(value, 1, ANNOTATE_NODES_MAX, &n)) {
+                snprintf(why, why_cap, "nodes takes 1 to %d, not %.40s", ANNOTATE_NODES_MAX, value);
                 return 0;
             }
             s->nodes = (uint64_t)n;
