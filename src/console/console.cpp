@@ -139,6 +139,7 @@ void help_info()
     printf("\nhash............outputs sample hash keys");
     printf("\nhelp............lists the commands");
     printf("\npgn [file]......outputs the game as PGN, or writes it to a new file");
+    printf("\nannotate <file>.annotates the games of a PGN file into a new one, with pictures");
     printf("\nchess960 on|off.switches Chess960 castling on or off\n");
 }
 
@@ -267,6 +268,7 @@ int console_loop(Position *p)
         else if (!strcmp(word, "testsort")) cmd_testsort();
         else if (!strcmp(word, "help")) help_info();
         else if (!strcmp(word, "pgn")) cmd_pgn(p, line);
+        else if (!strcmp(word, "annotate")) cmd_annotate(line);
         else if (!strcmp(word, "chess960")) cmd_chess960(p, line);
         else if (!strcmp(word, "go")) cmd_go(p);
         else if (!strcmp(word, "force")) cmd_force();

@@ -1,5 +1,5 @@
-// console/main.cpp: program start. The one argument read is "bench"; any
-// other is ignored.
+// console/main.cpp: program start. The arguments read are "bench" and
+// "annotate ..."; any other is ignored.
 #include <stdio.h>
 #include <string.h>
 #include "console/console.h"
@@ -26,6 +26,8 @@ int main(int argc, char **argv)
         input_from_memory("", 0);  // the searches' polls see no input: nothing typed can stop them
         return run_bench(BENCH_DEPTH);
     }
+
+    if (argc > 1 && strcmp(argv[1], "annotate") == 0) return annotate_main(argc - 2, argv + 2);
 
     printf("Vemo ");
     printf("version: ");
