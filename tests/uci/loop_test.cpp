@@ -35,6 +35,7 @@ const char GREETING[] =
     "option name UCI_LimitStrength type check default false\n"
     "option name UCI_Elo type spin default 2200 min 1000 max 2200\n"
     "option name UCI_ShowWDL type check default false\n"
+    "option name EvalFile type string default tapered\n"
     "uciok\n";
 
 // What the program answered after "uciok" to the script.
