@@ -17,26 +17,44 @@ struct Rows {
 };
 
 // ---- plain ----------------------------------------------------------------------------------------
+// Loops of one kind each, which the compiler may vectorise on its own: the
+// usual move (one row in, one out), a capture, castling, and a refresh.
 static void rows_plain(const int16_t *src, int16_t *dst, const Rows &r, int hidden)
 {
-    for (int i = 0; i < hidden; i++) {
-        int v = src[i];
-        for (int k = 0; k < r.adds; k++) v += r.add[k][i];
-        for (int k = 0; k < r.subs; k++) v -= r.sub[k][i];
-        dst[i] = (int16_t)v;
+    const int16_t *a0 = r.add[0], *a1 = r.add[1], *s0 = r.sub[0], *s1 = r.sub[1];
+    if (r.adds == 1 && r.subs == 1) {
+        for (int i = 0; i < hidden; i++) dst[i] = (int16_t)(src[i] + a0[i] - s0[i]);
+    } else if (r.adds == 1 && r.subs == 2) {
+        for (int i = 0; i < hidden; i++) dst[i] = (int16_t)(src[i] + a0[i] - s0[i] - s1[i]);
+    } else if (r.adds == 2 && r.subs == 2) {
+        for (int i = 0; i < hidden; i++) dst[i] = (int16_t)(src[i] + a0[i] + a1[i] - s0[i] - s1[i]);
+    } else {
+        if (dst != src) memcpy(dst, src, sizeof(int16_t) * (size_t)hidden);
+        for (int k = 0; k < r.adds; k++)
+            for (int i = 0; i < hidden; i++) dst[i] = (int16_t)(dst[i] + r.add[k][i]);
+        for (int k = 0; k < r.subs; k++)
+            for (int i = 0; i < hidden; i++) dst[i] = (int16_t)(dst[i] - r.sub[k][i]);
     }
 }
 
-// Both halves' sum of a * a * w (SCReLU) or a * w (CReLU), a the clamped unit.
+// Both halves' sum of a * a * w (SCReLU) or a * w (CReLU), a the clamped
+// unit, in 64 bits.
 static int64_t output_plain(const int16_t *us, const int16_t *them, const int16_t *w, int hidden, int qa, int screlu)
 {
     int64_t sum = 0;
     for (int h = 0; h < 2; h++) {
         const int16_t *acc = h == 0 ? us : them;
         const int16_t *wh = w + h * hidden;
-        for (int i = 0; i < hidden; i++) {
-            const int a = acc[i] < 0 ? 0 : acc[i] > qa ? qa : acc[i];
-            sum += screlu ? (int64_t)a * a * wh[i] : (int64_t)a * wh[i];
+        if (screlu) {
+            for (int i = 0; i < hidden; i++) {
+                const int a = acc[i] < 0 ? 0 : acc[i] > qa ? qa : acc[i];
+                sum += a * a * wh[i];
+            }
+        } else {
+            for (int i = 0; i < hidden; i++) {
+                const int a = acc[i] < 0 ? 0 : acc[i] > qa ? qa : acc[i];
+                sum += a * wh[i];
+            }
         }
     }
     return sum;

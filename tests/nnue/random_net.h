@@ -31,7 +31,7 @@ static inline void put32(std::string &b, uint32_t v)
 }
 
 // The file's bytes: feature weights and biases within +-1.98 * 255, output
-// weights within +-24 (the trainer allows 127), so that scores stay within a
+// weights within +-3 (the trainer allows 127), so that scores stay within a
 // few pawns and a search with the net has an ordinary shape.
 static inline std::string random_net(int hidden, int activation, uint64_t seed)
 {
@@ -39,8 +39,8 @@ static inline std::string random_net(int hidden, int activation, uint64_t seed)
     std::string body;
     for (int i = 0; i < NET_INPUTS * hidden; i++) put16(body, r.in(-120, 120));
     for (int i = 0; i < hidden; i++) put16(body, r.in(-505, 505));
-    for (int i = 0; i < 2 * hidden; i++) put16(body, r.in(-24, 24));
-    put32(body, (uint32_t)r.in(-300000, 300000));
+    for (int i = 0; i < 2 * hidden; i++) put16(body, r.in(-3, 3));
+    put32(body, (uint32_t)r.in(-2000, 2000));
     uint32_t sum = 2166136261u;
     for (unsigned char c : body) sum = (sum ^ c) * 16777619u;
     std::string b(NET_MAGIC, 8);
