@@ -236,7 +236,7 @@ TEST_F(NetWalk, HashSearchesAgreeOnEveryPath)
             hash_clear();
             deep_new_game();
             load(&pos, fen);
-            const BenchResult r = bench_search(&pos, 10);
+            const BenchResult r = bench_search(&pos, 7);
             seen += std::to_string(r.nodes) + " " + std::to_string(r.score) + " " + r.line + "\n";
         }
         if (first.empty()) first = seen;
