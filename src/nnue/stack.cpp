@@ -92,18 +92,31 @@ static bool accumulator_ok(const NetAccumulator *a, const Position *p)
 }
 #endif
 
+// The rows a refresh reads and writes at most: 32 men, the bias, the store.
+enum { REFRESH_ROWS = 34 };
+
 const NetAccumulator *net_stack_get(NetStack *s, int ply, const Position *p)
 {
     NetPly *at = s->at;
     if (!at[ply].computed) {
-        int k = ply - 1;
-        while (!at[k].computed) k--;
-        for (k++; k <= ply; k++) {
-            net_update(&at[k - 1].acc, &at[k].acc, &at[k].delta);
-            at[k].computed = 1;
+        // each ply's update reads its parent and its rows and writes itself;
+        // a line longer than a refresh is made from scratch instead
+        int k = ply, rows = 0;
+        while (!at[k].computed && rows <= REFRESH_ROWS) {
+            rows += at[k].delta.adds + at[k].delta.subs + 2;
+            k--;
         }
+        if (rows > REFRESH_ROWS) {
+            net_refresh(p, &at[ply].acc);
+        } else {
+            for (k++; k < ply; k++) {
+                net_update(&at[k - 1].acc, &at[k].acc, &at[k].delta);
+                at[k].computed = 1;
+            }
+            net_update(&at[ply - 1].acc, &at[ply].acc, &at[ply].delta);
+        }
+        at[ply].computed = 1;
     }
     assert(accumulator_ok(&at[ply].acc, p));
-    (void)p;
     return &at[ply].acc;
 }

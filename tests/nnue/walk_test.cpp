@@ -213,6 +213,52 @@ TEST_F(NetWalk, EveryPathKeepsTheAccumulatorsAndGivesTheFormulasScore)
     UCI_Chess960 = 0;
 }
 
+// Lines of moves and passes evaluated seldom (a stretch longer than a
+// refresh is made from scratch) or often (caught up ply by ply).
+TEST_F(NetWalk, LongLinesCatchUpOrRefresh)
+{
+    const std::string bytes = random_net(64, NET_ACT_SCRELU, 13);
+    install(bytes);
+    const Reference ref = reference_of(bytes);
+    static Walker w;
+    w.ref = &ref;
+    w.path_n = w.nodes = w.evaluated = w.failures = 0;
+    for (int p = 0; p < NET_PATHS; p++)
+        if (net_use_path(p)) w.paths[w.path_n++] = p;
+    static Position pos;
+    NetRandom r{99};
+    for (const auto &entry : read_suite(std::string(VEMO_DATA_DIR) + "/standard.epd")) {
+        for (int every : {1, 3, 7, 19}) {
+            SCOPED_TRACE(entry.second.fen + " every " + std::to_string(every));
+            load(&pos, entry.second.fen.c_str());
+            for (int k = 0; k < w.path_n; k++) {
+                net_use_path(w.paths[k]);
+                net_stack_root(&w.stack[k], &pos);
+            }
+            int made = 0;
+            for (int at = 1; at < MAX_PLY; at++) {
+                Move list[256];
+                const int n = makemovelist(&pos, list);
+                if (n == 0) break;
+                if (r.in(0, 39) == 0 && !imschach(&pos)) {
+                    for (int k = 0; k < w.path_n; k++) net_stack_pass(&w.stack[k], at);
+                    pos.color = -pos.color;
+                    if (at % every == 0) w.check(&pos, at);
+                    pos.color = -pos.color;
+                    break;  // a pass ends the line: the board's side stays as it was
+                }
+                domove(list[r.in(0, n - 1)], &pos);
+                made++;
+                for (int k = 0; k < w.path_n; k++) net_stack_move(&w.stack[k], at, &pos);
+                if (at % every == 0) w.check(&pos, at);
+            }
+            while (made-- > 0) undomove(&pos);
+            ASSERT_EQ(w.failures, 0);
+        }
+    }
+    EXPECT_GT(w.evaluated, 1000);
+}
+
 // The whole search with the net, lazy accumulators, passes and all: the same
 // nodes, score and line on every path.
 TEST_F(NetWalk, HashSearchesAgreeOnEveryPath)
