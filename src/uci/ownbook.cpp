@@ -64,6 +64,7 @@ static void read_check(const char *name, const char *value, int *flag)
     told_no_file = 0;
 }
 
+// Also EvalFile's; the option names are one word each.
 void value_text(int *start, int *len)
 {
     int at = 0, n = 0;

@@ -86,9 +86,19 @@ static void eval_option()
     }
     memcpy(value, uci_line + start, (size_t)len);
     value[len] = 0;
+    // a host that sends the option again at each game keeps the net it has:
+    // it is named once, not again at every game
+    const int was_active = net_active;
+    const uint32_t was_sum = net.header.checksum;
+    char was_name[NET_NAME_MAX];
+    snprintf(was_name, sizeof was_name, "%s", eval_name());
     const char *why;
-    if (eval_choose(value, &why)) eval_named = 0;
-    else printf("info string EvalFile %s: %s; the evaluation stays %s\n", value, why, eval_name());
+    if (!eval_choose(value, &why)) {
+        printf("info string EvalFile %s: %s; the evaluation stays %s\n", value, why, eval_name());
+        return;
+    }
+    if (net_active != was_active || net.header.checksum != was_sum || strcmp(was_name, eval_name()) != 0)
+        eval_named = 0;
 }
 
 static void cmd_setoption()

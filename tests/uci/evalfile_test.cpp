@@ -79,13 +79,17 @@ TEST(UciEvalFile, TheNetInUseIsNamedOnceAtTheFirstSearch)
         EXPECT_EQ(count(out, named), i == 0 ? 1 : 0) << out;
         EXPECT_EQ(count(out, "info string"), i == 0 ? 1 : 0) << out;
     }
-    // chosen again, it is named again; the tapered evaluation is not named
+    // sent again (as a host does before each game) it is not named again;
+    // the tapered evaluation is never named, and a net chosen after it is
     said(host, "setoption name EvalFile value good.nnue");
     host.send("go depth 4");
-    EXPECT_EQ(count(host.until_bestmove(), named), 1);
+    EXPECT_EQ(count(host.until_bestmove(), "info string"), 0);
     said(host, "setoption name EvalFile value tapered");
     host.send("go depth 4");
     EXPECT_EQ(count(host.until_bestmove(), "info string"), 0);
+    said(host, "setoption name EvalFile value good.nnue");
+    host.send("go depth 4");
+    EXPECT_EQ(count(host.until_bestmove(), named), 1);
 }
 
 }  // namespace
