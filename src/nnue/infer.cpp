@@ -62,8 +62,20 @@ static int64_t output_plain(const int16_t *us, const int16_t *them, const int16_
 
 #if defined(__SSE2__)
 // ---- SSE2 -------------------------------------------------------------------------------------------
+// The usual move (one row in, one out) and a capture without the loops over rows.
 static void rows_sse2(const int16_t *src, int16_t *dst, const Rows &r, int hidden)
 {
+    const int16_t *a0 = r.add[0], *s0 = r.sub[0], *s1 = r.sub[1];
+    if (r.adds == 1 && r.subs >= 1 && r.subs <= 2) {
+        for (int i = 0; i < hidden; i += 8) {
+            __m128i v = _mm_add_epi16(_mm_loadu_si128((const __m128i *)(src + i)),
+                                      _mm_loadu_si128((const __m128i *)(a0 + i)));
+            v = _mm_sub_epi16(v, _mm_loadu_si128((const __m128i *)(s0 + i)));
+            if (r.subs == 2) v = _mm_sub_epi16(v, _mm_loadu_si128((const __m128i *)(s1 + i)));
+            _mm_storeu_si128((__m128i *)(dst + i), v);
+        }
+        return;
+    }
     for (int i = 0; i < hidden; i += 8) {
         __m128i v = _mm_loadu_si128((const __m128i *)(src + i));
         for (int k = 0; k < r.adds; k++) v = _mm_add_epi16(v, _mm_loadu_si128((const __m128i *)(r.add[k] + i)));
@@ -106,6 +118,17 @@ static int64_t output_sse2(const int16_t *us, const int16_t *them, const int16_t
 // ---- AVX2 -------------------------------------------------------------------------------------------
 __attribute__((target("avx2"))) static void rows_avx2(const int16_t *src, int16_t *dst, const Rows &r, int hidden)
 {
+    const int16_t *a0 = r.add[0], *s0 = r.sub[0], *s1 = r.sub[1];
+    if (r.adds == 1 && r.subs >= 1 && r.subs <= 2) {
+        for (int i = 0; i < hidden; i += 16) {
+            __m256i v = _mm256_add_epi16(_mm256_loadu_si256((const __m256i *)(src + i)),
+                                         _mm256_loadu_si256((const __m256i *)(a0 + i)));
+            v = _mm256_sub_epi16(v, _mm256_loadu_si256((const __m256i *)(s0 + i)));
+            if (r.subs == 2) v = _mm256_sub_epi16(v, _mm256_loadu_si256((const __m256i *)(s1 + i)));
+            _mm256_storeu_si256((__m256i *)(dst + i), v);
+        }
+        return;
+    }
     for (int i = 0; i < hidden; i += 16) {
         __m256i v = _mm256_loadu_si256((const __m256i *)(src + i));
         for (int k = 0; k < r.adds; k++)
