@@ -153,7 +153,8 @@ int net_evaluate(const Position *p, const NetAccumulator *a);
 
 // ---- stack.cpp: a search thread's accumulators by ply ---------------------------------------------
 // Each make records its inputs' change; an accumulator is only computed when
-// its node evaluates, from the nearest computed one below it on the line.
+// its node evaluates, from the nearest computed one below it on the line, or
+// from scratch when catching up would cost more.
 struct NetPly {
     NetAccumulator acc;
     NetDelta delta;  // from the ply below
