@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "eval/eval.h"
 #include "io/io.h"
+#include "nnue/nnue.h"
 #include "search/search.h"
 #include "uci/uci.h"
 #include "verify/verify.h"
@@ -38,6 +39,7 @@ void engine_start()
     build_square_tables();
     set_default_settings();
     set_default_piece_values();
+    reset_nnue_globals();
     LOGGING = 1;
     snprintf(log_file, sizeof log_file, "%s", "Vemo.log");
 }
@@ -52,6 +54,7 @@ void engine_reset()
     reset_root_globals();
     reset_table_globals();
     reset_deep_globals();
+    reset_nnue_globals();
     reset_uci_globals();
     reset_line_globals();
     reset_go_globals();

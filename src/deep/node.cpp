@@ -34,8 +34,13 @@ static inline void poll(ThreadRecord *t)
     node_counts_poll(t);
 }
 
-// The table's search has an evaluation of its own, a function of the board alone.
-static inline int evaluate(ThreadRecord *t) { return eval_tapered(&t->pos, &t->pawns); }
+// The table's search has an evaluation of its own, a function of the board
+// alone: the net's (EvalFile) or the tapered one.
+static inline int evaluate(ThreadRecord *t)
+{
+    if (net_active) return net_evaluate(&t->pos, net_stack_get(&t->accumulators, ply, &t->pos));
+    return eval_tapered(&t->pos, &t->pawns);
+}
 
 // The side to move still has a piece besides pawns and king: without one a
 // pass can be the best move (zugzwang) and pruning by it would lie.
@@ -205,6 +210,7 @@ int quiesce(ThreadRecord *t, int alpha, int beta, int in_check)
         if (!in_check && qs_futile(m, k.futile)) continue;
         prefetch_child(t, key, m);
         domove_inline(m, p);
+        net_after_move(t);
         count_node(t);
         const int v = -quiesce(t, -beta, -alpha, child_in_check(t, m));
         undomove_inline(p);
@@ -266,6 +272,7 @@ int search_node(ThreadRecord *t, int alpha, int beta, int depth, int cut_node, i
             f->move = Move{0, 0, 0, 0, 0};
             f->moved = -1;
             make_null(p, &u);
+            net_after_pass(t);
             const int v = -search_node(t, -beta, -beta + 1, depth - r, !cut_node, 0);
             unmake_null(p, &u);
             if (stopped()) return 0;
@@ -337,6 +344,7 @@ int search_node(ThreadRecord *t, int alpha, int beta, int depth, int cut_node, i
         f->moved = piece_to(code, m.to);
         f[1].double_ext = f->double_ext + (ext == 2 ? 1 : 0);
         domove_inline(m, p);
+        net_after_move(t);
         const int check = child_in_check(t, m);
         if (check && ext == 0) ext = 1;
         count_node(t);

@@ -49,6 +49,7 @@ static int root_pass(ThreadRecord *t, int alpha, int beta, int d, int first)
         f->moved = piece_to(p->squares[m.from], m.to);
         f[1].double_ext = 0;
         domove_inline(m, p);
+        net_after_move(t);
         t->nodes.store(t->nodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         const int check = imschach(p) ? 1 : 0;
         int v;

@@ -126,6 +126,7 @@ static void start_record(ThreadRecord *t, const Position *p)
         t->frame[i].double_ext = 0;
     }
     age_histories(t);
+    if (net_active) net_stack_root(&t->accumulators, &t->pos);
     // the root's side not to move is safe: every check after a move can be read from the move
     const Position *q = &t->pos;
     t->checks_by_move = !(q->color == 1 ? attack_b(&t->pos, q->bking) : attack_w(&t->pos, q->wking));

@@ -6,6 +6,7 @@
 #include "deep/deep.h"
 #include "deep/params.h"
 #include "eval/eval.h"
+#include "nnue/nnue.h"
 
 // ---- squares and pieces as the history tables index them ------------------------------------
 // A mailbox square 21..98 as 0..63 (a8 = 0, h1 = 63), looked up: the
@@ -115,6 +116,7 @@ struct ThreadRecord {
     int16_t capture_history[13][64][7];        // [mover][to][victim kind]
     int16_t continuation[PIECE_TO][PIECE_TO];  // [previous piece_to][this piece_to]
     PawnTable pawns;                           // the evaluation's pawn table and score cache
+    NetStack accumulators;                     // the net's, by ply beside the frames (while net_active)
     MoveList captures[MAX_PLY];                // the picker's lists by ply
     int capture_scores[MAX_PLY][256];
     MoveList quiets[MAX_PLY];
@@ -127,6 +129,17 @@ static inline void prefetch_child(ThreadRecord *t, uint64_t key, const Move &m)
 {
     const uint64_t d = table_prefetch_child(&t->pos, key, m);
     if (d != 0) eval_prefetch(&t->pawns, t->pos.hash_key ^ d);
+}
+
+// The net's inputs after a move or a pass to the current ply; the
+// accumulator itself waits until the node evaluates.
+static inline void net_after_move(ThreadRecord *t)
+{
+    if (net_active) net_stack_move(&t->accumulators, ply, &t->pos);
+}
+static inline void net_after_pass(ThreadRecord *t)
+{
+    if (net_active) net_stack_pass(&t->accumulators, ply);
 }
 
 // ---- history.cpp ----------------------------------------------------------------------------------
