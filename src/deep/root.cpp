@@ -7,7 +7,8 @@ void root_prepare(ThreadRecord *t)
 {
     Position *p = &t->pos;
     t->root_count = makemovelist(p, t->root_moves);
-    t->root_count = root_move_filter(t->root_moves, t->root_count);
+    // the host's "go searchmoves" is the shared search's; a lone search has no host
+    if (t->index >= 0) t->root_count = root_move_filter(t->root_moves, t->root_count);
     // the table's move first, then captures by victim, the rest as generated
     TableHit h;
     const bool hit = table_probe(table_key(p), 0, &h) != 0;

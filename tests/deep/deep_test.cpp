@@ -328,11 +328,12 @@ TEST_F(Deep, LoneSearchesRunApartFromEachOtherAndTheSharedSearch)
     load(&pos, fens[0]);
     const BenchResult shared_alone = bench_search(&pos, 9);
 
+    // loaded before the threads start: loading rebuilds tables every search reads
+    load(&pos, fens[0]);
     std::thread threads[THREADS];
     for (int k = 0; k < THREADS; k++) threads[k] = std::thread(run, s[k], together[k]);
     hash_clear();
     deep_new_game();
-    load(&pos, fens[0]);
     const BenchResult shared = bench_search(&pos, 9);
     for (int k = 0; k < THREADS; k++) threads[k].join();
 
