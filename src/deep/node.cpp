@@ -18,8 +18,6 @@ void build_reductions()
             reduction[d][m] = (unsigned char)(LMR_BASE + log((double)d) * log((double)m) / LMR_DIVISOR);
 }
 
-static inline bool stopped() { return deep_stop.load(std::memory_order_relaxed) != 0; }
-
 static inline void count_node(ThreadRecord *t)
 {
     t->nodes.store(t->nodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
@@ -27,7 +25,7 @@ static inline void count_node(ThreadRecord *t)
 
 // The main thread looks at the clock and the input now and then, every
 // thread at the node limit; a stop either finds reaches every thread through
-// deep_stop.
+// deep_stop (a lone search: through its own flag).
 static inline void poll(ThreadRecord *t)
 {
     if (--t->poll_countdown > 0) return;
@@ -161,7 +159,7 @@ static inline bool node_ends(ThreadRecord *t, int in_check, int *v)
     t->pv_length[ply] = ply;
     poll(t);
     *v = 0;
-    if (stopped() || draw_at_node(&t->pos)) return true;
+    if (stopped(t) || draw_at_node(&t->pos)) return true;
     if (ply > t->sel_depth) t->sel_depth = ply;
     if (ply < MAX_PLY - 1) return false;
     *v = in_check ? 0 : evaluate(t);
@@ -214,7 +212,7 @@ int quiesce(ThreadRecord *t, int alpha, int beta, int in_check)
         count_node(t);
         const int v = -quiesce(t, -beta, -alpha, child_in_check(t, m));
         undomove_inline(p);
-        if (stopped()) return 0;
+        if (stopped(t)) return 0;
         if (improve(t, m, v, pv_node, beta, &best, &alpha, &best_move)) break;
     }
     if (in_check && moves == 0) return ply - MATE;
@@ -275,7 +273,7 @@ int search_node(ThreadRecord *t, int alpha, int beta, int depth, int cut_node, i
             net_after_pass(t);
             const int v = -search_node(t, -beta, -beta + 1, depth - r, !cut_node, 0);
             unmake_null(p, &u);
-            if (stopped()) return 0;
+            if (stopped(t)) return 0;
             if (v >= beta) return v > MATE_BOUND ? beta : v;
         }
     }
@@ -328,7 +326,7 @@ int search_node(ThreadRecord *t, int alpha, int beta, int depth, int cut_node, i
             f->excluded = m;
             const int v = search_node(t, s_beta - 1, s_beta, (depth - 1) / 2, cut_node, in_check);
             f->excluded = Move{0, 0, 0, 0, 0};
-            if (stopped()) return 0;
+            if (stopped(t)) return 0;
             if (v < s_beta) {
                 ext = 1;
                 if (!pv_node && v < s_beta - 20 && f->double_ext < 6) ext = 2;
@@ -375,7 +373,7 @@ int search_node(ThreadRecord *t, int alpha, int beta, int depth, int cut_node, i
         if (pv_node && (moves == 1 || (v > alpha && v < beta)))
             v = -search_node(t, -beta, -alpha, new_depth, 0, check);
         undomove_inline(p);
-        if (stopped()) return 0;
+        if (stopped(t)) return 0;
 
         if (improve(t, m, v, pv_node, beta, &best, &alpha, &best_move)) break;
         if (quiet && quiet_n < 64) {
