@@ -47,6 +47,7 @@ static int keep_listed(Move *moves, int n)
 
 int tb_root_filter(ThreadRecord *t, Move *moves, int n)
 {
+    if (t->index < 0) return n;  // a lone search (self-play) reads no tables
     if (t->index != 0) return root_ranked ? keep_listed(moves, n) : n;
     root_ranked = 0;
     kept_n = 0;
@@ -95,7 +96,7 @@ bool tb_node(ThreadRecord *t, int depth, int *alpha, int beta, uint64_t key, boo
 {
     const Position *p = &t->pos;
     const int n = syzygy_pieces(p);
-    if (n > tb_cardinality || (n == tb_cardinality && depth < syzygy_probe_depth)) return false;
+    if (t->index < 0 || n > tb_cardinality || (n == tb_cardinality && depth < syzygy_probe_depth)) return false;
     const int wdl = syzygy_probe_wdl(p);
     if (wdl == WDL_FAILED) return false;
     t->tb_hits.store(t->tb_hits.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);

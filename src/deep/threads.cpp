@@ -92,6 +92,16 @@ static void plan_poll(ThreadRecord *t, uint64_t searched)
 
 void node_counts_poll(ThreadRecord *t)
 {
+    if (t->index < 0) {
+        // a lone search watches its own nodes only, and stops exactly at its
+        // cap, once its first iteration has given it a move
+        const uint64_t n = t->nodes.load(std::memory_order_relaxed);
+        if (n >= t->node_cap && t->completed.load(std::memory_order_relaxed) > 0)
+            t->own_stop.store(1, std::memory_order_relaxed);
+        const uint64_t left = n < t->node_cap ? t->node_cap - n : 1;
+        t->poll_step = t->poll_countdown = left < POLL_INTERVAL ? (int)left : POLL_INTERVAL;
+        return;
+    }
     const uint64_t searched = total_nodes();
     if (t->index != 0) {
         // a helper only watches the node limit (the clock and the input are the
@@ -116,9 +126,10 @@ void node_counts_poll(ThreadRecord *t)
     }
 }
 
-static void start_record(ThreadRecord *t, const Position *p)
+void start_record(ThreadRecord *t, const Position *p)
 {
     t->pos = *p;
+    if (t->index >= 0) t->stop = &deep_stop;
     t->nodes.store(0, std::memory_order_relaxed);
     t->tb_hits.store(0, std::memory_order_relaxed);
     t->completed.store(0, std::memory_order_relaxed);
@@ -135,6 +146,7 @@ static void start_record(ThreadRecord *t, const Position *p)
         t->frame[i].double_ext = 0;
     }
     age_histories(t);
+    if (net_active) net_stack_root(&t->accumulators, &t->pos);
     // the root's side not to move is safe: every check after a move can be read from the move
     const Position *q = &t->pos;
     t->checks_by_move = !(q->color == 1 ? attack_b(&t->pos, q->bking) : attack_w(&t->pos, q->wking));
@@ -149,6 +161,7 @@ static void helper_search(ThreadRecord *t, int last_depth)
     key_filter_rebuild(top);
     ply = 0;
     null_moves = 0;
+    table_attach_shared();
     start_record(t, &game_position);
     if (t->root_count == 0) return;
     int previous = 0;
@@ -347,6 +360,7 @@ Deepening deep_deepen(Position *p, const DeepeningPlan &plan)
     }
     ensure_threads();
     table_generation++;
+    table_attach_shared();
     // tables the helpers read must be complete before they start
     on_rook_start(0, 0);
 

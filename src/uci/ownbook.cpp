@@ -64,9 +64,8 @@ static void read_check(const char *name, const char *value, int *flag)
     told_no_file = 0;
 }
 
-// The value of a string option: everything after the word "value" to the end
-// of the line, blanks at either end left out, so that a path may hold blanks.
-void option_value_text(int *start, int *len)
+// Also EvalFile's and SyzygyPath's; the option names are one word each.
+void value_text(int *start, int *len)
 {
     int at = 0, n = 0;
     for (int w = 0; w < 4; w++) {  // setoption name BookFile value
@@ -95,7 +94,7 @@ int book_option(const char *name)
     }
     if (strcasecmp(name, "BookFile") != 0) return 0;
     int start, len;
-    option_value_text(&start, &len);
+    value_text(&start, &len);
     if (!book_set_file(uci_line + start, len)) {
         printf("info string BookFile names of %d characters and more are not read; the book stays %s\n",
                BOOK_FILE_MAX, book_file[0] ? book_file : "<empty>");

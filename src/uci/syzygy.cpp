@@ -20,7 +20,7 @@ int syzygy_option(const char *name)
     const char *value = uci_param[2];  // after "value": each name is one word
     if (strcasecmp(name, "SyzygyPath") == 0) {
         int start, len;
-        option_value_text(&start, &len);
+        value_text(&start, &len);
         char path[SYZYGY_PATH_MAX + 2];
         if (len > SYZYGY_PATH_MAX) len = SYZYGY_PATH_MAX + 1;  // too long: refused by the loader
         memcpy(path, uci_line + start, (size_t)len);
