@@ -242,10 +242,15 @@ int search_node(ThreadRecord *t, int alpha, int beta, int depth, int cut_node, i
     const Move table_move = {(int16_t)(hit ? h.from : 0), (int16_t)(hit ? h.to : 0), 0, 0,
                              (int16_t)(hit ? h.kind : 0)};
     if (!pv_node && hit && h.depth >= depth && bound_allows(h.bound, h.score, alpha, beta)) return h.score;
-    int tb_floor = -MATE, tb_ceiling = MATE;
-    if (tb_cardinality != 0 && excluded.from == 0 &&
-        tb_node(t, depth, &alpha, beta, key, pv_node, &tb_floor, &tb_ceiling, &early))
-        return early;
+    if (pv_node) {
+        t->tb_floor[ply] = -MATE;
+        t->tb_ceiling[ply] = MATE;
+    }
+    if (t->tb_pieces != 0 && excluded.from == 0) {
+        const TbAnswer a = tb_node(t, depth, alpha, beta, key, pv_node);
+        if (a.cut) return a.value;
+        if (a.floor > alpha) alpha = a.floor;
+    }
 
     // the static evaluation, and the table's score where its bound says it
     // is closer to the truth
@@ -403,7 +408,7 @@ int search_node(ThreadRecord *t, int alpha, int beta, int depth, int cut_node, i
         update_capture_histories(t, best_move, code, captures, capture_codes, capture_n, depth);
     }
 
-    best = clamp_int(best, tb_floor, tb_ceiling);
+    if (pv_node) best = clamp_int(best, t->tb_floor[ply], t->tb_ceiling[ply]);
     if (excluded.from == 0) {
         const int bound = best >= beta ? BOUND_LOWER : best > old_alpha ? BOUND_EXACT : BOUND_UPPER;
         table_store(key, best, depth, bound, best_move, ply);

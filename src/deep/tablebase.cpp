@@ -47,11 +47,16 @@ static int keep_listed(Move *moves, int n)
 
 int tb_root_filter(ThreadRecord *t, Move *moves, int n)
 {
+    t->tb_pieces = 0;
     if (t->index < 0) return n;  // a lone search (self-play) reads no tables
-    if (t->index != 0) return root_ranked ? keep_listed(moves, n) : n;
+    if (t->index != 0) {
+        t->tb_pieces = tb_cardinality;
+        return root_ranked ? keep_listed(moves, n) : n;
+    }
     root_ranked = 0;
     kept_n = 0;
     tb_cardinality = syzygy_largest < syzygy_probe_limit ? syzygy_largest : syzygy_probe_limit;
+    t->tb_pieces = tb_cardinality;
     if (tb_cardinality == 0 || syzygy_pieces(&t->pos) > tb_cardinality) return n;
     int rank[256], dtz[256];
     root_ranked = syzygy_rank_root(&t->pos, moves, n, root_repeated(&t->pos), rank, dtz);
@@ -81,7 +86,7 @@ int tb_root_filter(ThreadRecord *t, Move *moves, int n)
     // with DTZ the kept moves alone keep the result, and probes below would
     // make every winning line look alike where the search must find a mate;
     // with WDL alone a win is kept by probing on
-    if (root_ranked == 2 || root_class <= 0) tb_cardinality = 0;
+    if (root_ranked == 2 || root_class <= 0) tb_cardinality = t->tb_pieces = 0;
     return kept_n;
 }
 
@@ -91,14 +96,14 @@ int tb_root_score(int v)
     return root_class > 0 ? TB_WIN_SCORE : root_class < 0 ? -TB_WIN_SCORE : 0;
 }
 
-bool tb_node(ThreadRecord *t, int depth, int *alpha, int beta, uint64_t key, bool pv_node, int *floor,
-             int *ceiling, int *v)
+TbAnswer tb_node(ThreadRecord *t, int depth, int alpha, int beta, uint64_t key, bool pv_node)
 {
+    TbAnswer a = {false, 0, -MATE};
     const Position *p = &t->pos;
     const int n = syzygy_pieces(p);
-    if (t->index < 0 || n > tb_cardinality || (n == tb_cardinality && depth < syzygy_probe_depth)) return false;
+    if (n > t->tb_pieces || (n == t->tb_pieces && depth < syzygy_probe_depth)) return a;
     const int wdl = syzygy_probe_wdl(p);
-    if (wdl == WDL_FAILED) return false;
+    if (wdl == WDL_FAILED) return a;
     t->tb_hits.store(t->tb_hits.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     // -2 loss .. 2 win; a spoilt win (or loss) is a draw under the fifty-move
     // rule, a shade better (or worse) than a plain one
@@ -114,19 +119,16 @@ bool tb_node(ThreadRecord *t, int depth, int *alpha, int beta, uint64_t key, boo
         value = s;
         bound = BOUND_EXACT;
     }
-    if (bound == BOUND_EXACT || (bound == BOUND_LOWER ? value >= beta : value <= *alpha)) {
+    if (bound == BOUND_EXACT || (bound == BOUND_LOWER ? value >= beta : value <= alpha)) {
         table_store(key, value, depth + TB_DEPTH_BONUS < MAX_PLY ? depth + TB_DEPTH_BONUS : MAX_PLY - 1, bound,
                     Move{0, 0, 0, 0, 0}, ply);
-        *v = value;
-        return true;
+        a.cut = true;
+        a.value = value;
+        return a;
     }
     // a principal node searches on, within what the tables allow: its line
     // must show the tables' result, not the evaluation's guess
-    if (pv_node && bound == BOUND_LOWER) {
-        *floor = value;
-        if (value > *alpha) *alpha = value;
-    } else if (pv_node) {
-        *ceiling = value;
-    }
-    return false;
+    if (pv_node && bound == BOUND_LOWER) a.floor = t->tb_floor[ply] = value;
+    else if (pv_node) t->tb_ceiling[ply] = value;
+    return a;
 }

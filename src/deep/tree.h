@@ -90,7 +90,10 @@ struct ThreadRecord {
     std::atomic<int> *stop;  // the flag the search unwinds on: deep_stop, or a lone search's own
     std::atomic<uint64_t> nodes;
     std::atomic<uint64_t> tb_hits;  // tablebase probes that answered
-    std::atomic<int> completed;     // depth of the last iteration completed
+    int tb_pieces;                  // this search probes the tables up to this many pieces; 0: not at all
+    // by ply, a principal node's bounds from the tables (set at its start)
+    int tb_floor[MAX_PLY + 1], tb_ceiling[MAX_PLY + 1];
+    std::atomic<int> completed;  // depth of the last iteration completed
     int sel_depth;
     int poll_countdown;         // nodes to the next check of the node limit (the main thread's: and the clock)
     int poll_step;              // nodes from the last check to the next
@@ -210,19 +213,25 @@ void build_reductions();
 void start_record(ThreadRecord *t, const Position *p);
 
 // ---- tablebase.cpp --------------------------------------------------------------------------------
-// Pieces (kings included) up to which this search probes the tables; 0: it
-// does not. Set by the main thread's root before the helpers start.
+// Pieces (kings included) up to which the shared search probes the tables;
+// 0: it does not. Set by the main thread's root before the helpers start,
+// which copy it to their records (tb_pieces); a lone search never probes.
 extern int tb_cardinality;
 enum { TB_DEPTH_BONUS = 6 };  // a probe's table entry counts as this much deeper: no search beats it
-// The root moves that keep the tables' best result, in their order; the
-// main thread ranks them, the helpers keep the same ones. Returns how many.
+// The root moves that keep the tables' best result, in their order, and the
+// record's tb_pieces; the main thread ranks them, the helpers keep the same
+// ones. Returns how many.
 int tb_root_filter(ThreadRecord *t, Move *moves, int n);
 int tb_root_score(int v);  // the score to report: the tables' result unless the search found a mate
-// A node where the tables answer and their bound cuts off: true with *v its
-// value, stored in the table under `key`. At a principal node a bound that
-// does not cut off becomes *floor (alpha raised to it) or *ceiling.
-bool tb_node(ThreadRecord *t, int depth, int *alpha, int beta, uint64_t key, bool pv_node, int *floor,
-             int *ceiling, int *v);
+// A node where the tables answer: `cut` when their bound cuts off, with the
+// node's value (stored in the table under `key`); at a principal node a
+// bound that does not cut off limits its value instead (the record's
+// tb_floor and tb_ceiling at the ply; floor: alpha is raised to it).
+struct TbAnswer {
+    bool cut;
+    int value, floor;
+};
+TbAnswer tb_node(ThreadRecord *t, int depth, int alpha, int beta, uint64_t key, bool pv_node);
 
 // ---- level.cpp ----------------------------------------------------------------------------------------
 int level_choice(const ThreadRecord *t, int lines, int elo);
