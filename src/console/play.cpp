@@ -226,6 +226,7 @@ void cmd_analyze(Position *p)
     int saved_halfmove_nr = p->halfmove_nr;
 
     int n = search_reset(p, list22, 4096, RESET_ORDERING);
+    clear_killers();
     calctime = 99999999;
 
     print_header();

@@ -1,11 +1,12 @@
 // deep/deep.h: the search that runs while the UCI option Hash is above 0: a
 // transposition table shared by its threads, a principal-variation search
 // with a staged move picker, exchange evaluation and history tables, run by
-// one or more threads on the same root (the option Threads). The original
-// search (search/) stays as it is and never touches anything here.
+// one or more threads on the same root (the option Threads). It shares the
+// limits, the clock, the reports and the answer with the original search
+// through control/, and includes nothing of that search.
 #pragma once
 #include <stdint.h>
-#include "search/search.h"
+#include "control/control.h"
 
 // ---- table.cpp: the transposition table behind the UCI option Hash -------------------------
 enum { HASH_MAX_MB = 1024, TABLE_BUCKET = 4 };

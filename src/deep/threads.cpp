@@ -60,7 +60,9 @@ static uint64_t node_limit()
     return a == 0 || (b != 0 && b < a) ? b : a;
 }
 
-// This search's node limit (0: none), set before the helpers wake.
+// This search's node limit (0: none), set before the helpers wake: the
+// nearer of the front end's and, at a weaker level, the level's own cap,
+// which only this search knows of.
 static uint64_t nodes_allowed = 0;
 
 // Sets a thread's nodes to its next check, `searched` nodes (of every thread)
@@ -99,7 +101,11 @@ void node_counts_poll(ThreadRecord *t)
         return;
     }
     inc_totalmoves = searched;
-    if (clock_check(CLOCK_MARGIN)) deep_stop.store(1, std::memory_order_relaxed);
+    // the level's cap stops the search as the front end's limits do
+    if (clock_check(CLOCK_MARGIN) || (nodes_allowed != 0 && searched >= nodes_allowed)) {
+        exit_search = 1;
+        deep_stop.store(1, std::memory_order_relaxed);
+    }
     plan_poll(t, searched);
     if (t->report_countdown < 0 && exit_search == 0) {
         sel_depth = t->sel_depth;
@@ -262,12 +268,7 @@ void reset_deep_globals()
 // the figures the reports print.
 static void publish(ThreadRecord *t, int d, int v)
 {
-    for (int i = 0; i < t->pv_length[0] && i < MAX_PLY; i++) pv[0][i] = t->pv[0][i];
-    pv_length[0] = t->pv_length[0];
-    alpha_value = v;
-    ALPHA_VAL = v;
-    search_depth = d;
-    sel_depth = t->sel_depth;
+    answer_publish(t->pv[0], t->pv_length[0], v, d, t->sel_depth);
     inc_totalmoves = total_nodes();
 }
 
@@ -356,12 +357,12 @@ Deepening deep_deepen(Position *p, const DeepeningPlan &plan)
     // a level stops after the iteration that reaches its nodes, and within
     // a few times them in any case; the first iteration always ends
     const uint64_t level_soft = level > 0 ? level_nodes(level) : 0;
+    nodes_allowed = node_limit();
     if (level > 0) {
         const uint64_t hard = level_soft * LEVEL_HARD_FACTOR, floor = LEVEL_HARD_MIN;
         const uint64_t n = hard > floor ? hard : floor;
-        if (search_node_limit == 0 || search_node_limit > n) search_node_limit = n;
+        if (nodes_allowed == 0 || nodes_allowed > n) nodes_allowed = n;
     }
-    nodes_allowed = node_limit();
     const int helpers = deep_threads - 1;
     if (helpers > 0) {
         game_position = *p;
@@ -410,7 +411,6 @@ Deepening deep_deepen(Position *p, const DeepeningPlan &plan)
             }
             stable = move_equal(pv[0][0], last_best) ? stable + 1 : 0;
             last_best = pv[0][0];
-            bkup = pv[0][0];
             if (!shown && plan.report && d >= plan.first_depth) plan.report(p, d, v);
             if (d >= plan.first_depth && soft_limit_reached(t, d, v, previous_score, stable)) break;
             if (level > 0 && inc_totalmoves >= level_soft) break;
@@ -436,12 +436,7 @@ Deepening deep_deepen(Position *p, const DeepeningPlan &plan)
         }
     }
     if (deepest != NULL) {
-        pv_length[0] = deepest->done_length;
-        for (int i = 0; i < deepest->done_length; i++) pv[0][i] = deepest->done_pv[i];
-        alpha_value = ALPHA_VAL = deepest->done_score;
-        search_depth = deepest_depth;
-        sel_depth = deepest->sel_depth;
-        bkup = pv[0][0];
+        answer_publish(deepest->done_pv, deepest->done_length, deepest->done_score, deepest_depth, deepest->sel_depth);
         // the iterations up to the helper's count as done
         const int done = deepest_depth - plan.first_depth + 1;
         if (done > r.completed) r.completed = done;
@@ -457,9 +452,7 @@ Deepening deep_deepen(Position *p, const DeepeningPlan &plan)
     if (level > 0 && r.completed > 0) {
         const int k = level_choice(t, lines, level);
         if (k > 0) {
-            pv_length[0] = t->line_length[k];
-            for (int i = 0; i < t->line_length[k]; i++) pv[0][i] = t->line_pv[k][i];
-            bkup = pv[0][0];
+            answer_publish(t->line_pv[k], t->line_length[k], alpha_value, search_depth, sel_depth);
             if (plan.report) plan.report(p, search_depth, t->line_score[k]);
         }
     }

@@ -354,6 +354,7 @@ GoSearch go_search(Position *p, Move *root_moves, IterationReport report)
 {
     GoSearch g;
     g.root_moves = search_reset(p, root_moves, 256, RESET_FRESH);
+    clear_killers();  // the original search's own ordering, fresh at every "go"
     g.no_play = go_limits(p->color);
     read_searchmoves(p);
     // an infinite search ends only on "stop": once the host has gone, end it

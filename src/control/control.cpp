@@ -1,9 +1,9 @@
-// search/control.cpp: the globals through which the front ends start, limit
+// control/control.cpp: the globals through which the front ends start, limit
 // and observe a search, the clock check of every node, and the input poll.
 #include <stdio.h>
 #include <string.h>
 #include "io/io.h"
-#include "search/search.h"
+#include "control/control.h"
 
 // ---- control variables (start-up values) -----------------------------------------
 uint32_t search_time = 0;
