@@ -24,7 +24,6 @@ struct TrainingRecord {
     uint8_t fifty;       // half-moves since the last capture or pawn move (capped at 255)
     uint8_t unused;      // 0
     uint16_t ply;        // half-moves played since the game's start
-    uint32_t unused2;    // 0
 };
 static_assert(sizeof(TrainingRecord) == RECORD_BYTES, "a training record is 32 bytes");
 
@@ -67,3 +66,17 @@ struct NetHeader {
     uint32_t unused;      // 0
 };
 static_assert(sizeof(NetHeader) == 48, "the net header is 48 bytes");
+
+// ---- record.cpp: records and inputs from positions ---------------------------------------------
+// The record of p: score in centipawns from White's side, result RESULT_*,
+// ply the half-moves since the game's start.
+void record_pack(const Position *p, int score_white, int result, int ply, TrainingRecord *r);
+// The active inputs of the record's position in view_white's view, into
+// features (at most 32); returns their number. The same list, in the same
+// order, as position_features of the position the record was packed from.
+int record_features(const TrainingRecord *r, int view_white, int *features);
+// The active inputs of p, by increasing square; returns their number.
+int position_features(const Position *p, int view_white, int *features);
+// The record's position as the FEN fenread reads (no castling, no en
+// passant: the record keeps neither), into buf of at least 96 bytes.
+char *record_fen(const TrainingRecord *r, char *buf);
