@@ -36,10 +36,10 @@ int null_move_calls = 0, null_move_cutoffs = 0, beta_one = 0, beta_not_one = 0;
 int sel_depth = 0;
 int ALPHA_VAL = 0;
 int alpha_value = 0;
-Move current_move_show = {0, 0, 0, 0, 0};
+Move current_move_show = MOVE_NONE;
 int currmove_number = 0;
 int legal_moves = 0;
-Move bkup = {0, 0, 0, 0, 0};
+Move bkup = MOVE_NONE;
 uint64_t search_node_cap = 0;
 
 // A stop makes the budget 0: every later test then fails, whatever the clock says,
@@ -77,9 +77,9 @@ void reset_control_globals()
     inc_totalmoves = inc_qnodes = 0;
     null_move_calls = null_move_cutoffs = beta_one = beta_not_one = 0;
     sel_depth = ALPHA_VAL = alpha_value = 0;
-    current_move_show = Move{0, 0, 0, 0, 0};
+    current_move_show = MOVE_NONE;
     currmove_number = legal_moves = 0;
-    bkup = Move{0, 0, 0, 0, 0};
+    bkup = MOVE_NONE;
     search_node_cap = 0;
     pondering = awaiting_stop = quit_pending = 0;
     search_node_limit = 0;

@@ -14,8 +14,8 @@ void root_prepare(ThreadRecord *t)
     int score[256];
     for (int i = 0; i < t->root_count; i++) {
         const Move &m = t->root_moves[i];
-        score[i] = hit && move_equal(m, make_move(h.from, h.to, 0, h.kind)) ? 1 << 20
-                   : is_tactical(m)                                         ? see_value(m.captured) + 1000
+        score[i] = hit && move_equal(m, make_move(h.from, h.to, 0, h.kind)) ? ROOT_TABLE_MOVE
+                   : is_tactical(m)                                         ? see_value(m.captured) + ROOT_CAPTURE
                                                                             : 0;
     }
     // a stable insertion sort: equal moves keep the generator's order

@@ -125,10 +125,10 @@ static void start_record(ThreadRecord *t, const Position *p)
     t->report_countdown = REPORT_INTERVAL;
     t->pv_length[0] = 0;
     for (int i = 0; i < MAX_PLY + 4; i++) {
-        t->frame[i].move = Move{0, 0, 0, 0, 0};
+        t->frame[i].move = MOVE_NONE;
         t->frame[i].moved = -1;
         t->frame[i].static_eval = EVAL_NONE;
-        t->frame[i].excluded = Move{0, 0, 0, 0, 0};
+        t->frame[i].excluded = MOVE_NONE;
         t->frame[i].double_ext = 0;
     }
     age_histories(t);
@@ -346,7 +346,7 @@ Deepening deep_deepen(Position *p, const DeepeningPlan &plan)
     ply = 0;
     start_record(t, p);
     int previous = 0, stable = 0;
-    Move last_best = {0, 0, 0, 0, 0};
+    Move last_best = MOVE_NONE;
     // with the option above 1 every line is named, however many moves there
     // are; a weaker level searches a few lines to choose among and shows one
     const bool shown = deep_multipv > 1;

@@ -331,7 +331,7 @@ void reset_go_globals()
     go_ponder = go_infinite = 0;
     move_overhead = MOVE_OVERHEAD_DEFAULT;
     caller_report = NULL;
-    last_reply = last_line_move = Move{0, 0, 0, 0, 0};
+    last_reply = last_line_move = MOVE_NONE;
 }
 
 static void report_and_keep_reply(Position *p, int d, int v)
@@ -341,7 +341,7 @@ static void report_and_keep_reply(Position *p, int d, int v)
         return;
     }
     last_line_move = pv[0][0];
-    last_reply = pv_length[0] > 1 ? pv[0][1] : Move{0, 0, 0, 0, 0};
+    last_reply = pv_length[0] > 1 ? pv[0][1] : MOVE_NONE;
     // The original search started with the hard limit, so that even a tiny
     // share finishes one iteration; from here on its own share counts.
     if (hash_mb == 0 && !pondering) limit_budget((uint64_t)calctime);
@@ -367,7 +367,7 @@ GoSearch go_search(Position *p, Move *root_moves, IterationReport report)
     start_clock(go_ponder ? (uint64_t)INFINITE_BUDGET : search_hard_ms);
 
     caller_report = report;
-    last_reply = last_line_move = Move{0, 0, 0, 0, 0};
+    last_reply = last_line_move = MOVE_NONE;
     DeepeningPlan plan = {g.root_moves, M_DEPTH, S_DEPTH, 1, report_and_keep_reply};
     // the table's search runs while the option Hash is above 0
     Deepening r = hash_mb > 0 ? deep_deepen(p, plan) : deepen(p, plan);
@@ -396,7 +396,7 @@ static void answer_no_move() { printf("bestmove (none)\n"); }
 // The reply the line expects, when it is legal after `best`: the host ponders on it.
 static Move ponder_reply_after(Move best, Move reply, int played)
 {
-    Move none = {0, 0, 0, 0, 0};
+    Move none = MOVE_NONE;
     if (reply.from == 0 || p2.stack_ply >= GAME_PLY_LIMIT - 1) return none;
     if (!played) domove(best, &p2);
     int n = makemovelist(&p2, list2);
