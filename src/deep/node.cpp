@@ -79,15 +79,6 @@ static inline int child_in_check(ThreadRecord *t, const Move &m)
     return (t->checks_by_move ? gives_check(&t->pos, &m) : imschach(&t->pos)) ? 1 : 0;
 }
 
-static inline void pv_update(ThreadRecord *t, const Move &m)
-{
-    const int r = ply;
-    t->pv[r][r] = m;
-    const int n = t->pv_length[r + 1];
-    for (int j = r + 1; j < n; j++) t->pv[r][j] = t->pv[r + 1][j];
-    t->pv_length[r] = n > r + 1 ? n : r + 1;
-}
-
 // A pass, played on the undo stack like a move so that the keys below it and
 // the draw test stay consistent.
 struct NullUndo {
@@ -132,7 +123,7 @@ static inline bool improve(ThreadRecord *t, const Move &m, int v, bool pv_node, 
     *best = v;
     if (v <= *alpha) return false;
     *best_move = m;
-    if (pv_node) pv_update(t, m);
+    if (pv_node) line_raise(t, ply, m);
     if (v >= beta) return true;
     *alpha = v;
     return false;
@@ -148,7 +139,7 @@ static inline bool bound_allows(int bound, int score, int alpha, int beta)
 // test, the deepest ply; true with *v the node's value when it ends there.
 static inline bool node_ends(ThreadRecord *t, int in_check, int *v)
 {
-    t->pv_length[ply] = ply;
+    t->pv[ply].length = ply;
     poll(t);
     *v = 0;
     if (stopped() || draw_at_node(&t->pos)) return true;

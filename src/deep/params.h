@@ -77,5 +77,7 @@ enum {
     POLL_INTERVAL = 1024,      // most nodes of a thread between checks (the main thread's: of the clock)
     REPORT_INTERVAL = 262144,  // nodes of the main thread between progress reports
 };
+// A level's line within the margin is drawn with weight exp(-slope * shortfall / (margin + 1)).
+static const double LEVEL_WEIGHT_SLOPE = 3.0;
 // The soft limit's factor by iterations of the same best move (0, 1, ... TIME_STABLE_ITERATIONS).
 static const double TIME_STABILITY[TIME_STABLE_ITERATIONS + 1] = {1.9, 1.45, 1.15, 0.95, 0.8, 0.7, 0.6};

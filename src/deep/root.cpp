@@ -36,7 +36,7 @@ static int root_pass(ThreadRecord *t, int alpha, int beta, int d, int first)
 {
     Position *p = &t->pos;
     Frame *f = &t->frame[2];
-    t->pv_length[0] = 0;
+    t->pv[0].length = 0;
     int best = -MATE;
     for (int i = first; i < t->root_count; i++) {
         const Move m = t->root_moves[i];
@@ -63,10 +63,7 @@ static int root_pass(ThreadRecord *t, int alpha, int beta, int d, int first)
         if (deep_stop.load(std::memory_order_relaxed)) return best > -MATE ? best : alpha;
         if (v > best) best = v;
         if (v > alpha) {
-            t->pv[0][0] = m;
-            const int n = t->pv_length[1];
-            for (int j = 1; j < n; j++) t->pv[0][j] = t->pv[1][j];
-            t->pv_length[0] = n > 1 ? n : 1;
+            line_raise(t, 0, m);
             for (int j = i; j > first; j--) t->root_moves[j] = t->root_moves[j - 1];
             t->root_moves[first] = m;
             if (v >= beta) return v;
@@ -106,6 +103,6 @@ int root_iteration(ThreadRecord *t, int d, int previous, int first)
         v = root_pass(t, -MATE, MATE, d, first);
     }
     if (!deep_stop.load(std::memory_order_relaxed))
-        table_store(table_key(&t->pos), v, d, BOUND_EXACT, t->pv[0][0], 0);
+        table_store(table_key(&t->pos), v, d, BOUND_EXACT, t->pv[0].moves[0], 0);
     return v;
 }

@@ -19,7 +19,7 @@ static constexpr bool lines_in_order()
 static_assert(lines_in_order(), "straight unit steps first, then the diagonal ones");
 
 // The pieces on one line from the target outward, nearest first.
-struct Line {
+struct Ray {
     int sq[8];
     int dist[8];  // each one's distance from the target, in steps
     int n;
@@ -54,10 +54,10 @@ bool see_at_least(const Position *p, const Move &m, int threshold)
     if (!(p->color == 1 ? attack_w(q, to) : attack_b(q, to))) return true;
 
     // every piece that can take on the target, by line and by leap
-    Line lines[8];
+    Ray lines[8];
     int leaper_sq[8], leapers = 0;
     for (int l = 0; l < 8; l++) {
-        Line &ln = lines[l];
+        Ray &ln = lines[l];
         ln.n = ln.next = 0;
         int x = to + line_step[l];
         int dist = 1;
@@ -86,7 +86,7 @@ bool see_at_least(const Position *p, const Move &m, int threshold)
         // the least valuable attacker of `side`
         int best_value = 1 << 30, best_line = -1, best_leaper = -1;
         for (int l = 0; l < 8; l++) {
-            const Line &ln = lines[l];
+            const Ray &ln = lines[l];
             if (ln.next >= ln.n) continue;
             const int c = sq[ln.sq[ln.next]];
             // a piece further out only joins once the one in front has gone
@@ -117,7 +117,7 @@ bool see_at_least(const Position *p, const Move &m, int threshold)
             if (best_value == SEE_KING) {
                 bool defended = false;
                 for (int l = 0; l < 8 && !defended; l++) {
-                    const Line &ln = lines[l];
+                    const Ray &ln = lines[l];
                     if (ln.next >= ln.n) continue;
                     const int c = sq[ln.sq[ln.next]];
                     defended = attacks_along(c, line_step[l], ln.dist[ln.next]) && c * side > 0;

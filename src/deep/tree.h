@@ -31,6 +31,15 @@ static inline bool is_queen_promotion(int kind) { return kind == KIND_WHITE_QUEE
 // The moves the capture stage lists: captures, en passant, queen promotions.
 static inline bool is_tactical(const Move &m) { return m.captured != 0 || is_queen_promotion(m.kind); }
 
+// ---- a line of moves and its score --------------------------------------------------------------
+// The best line below a node (the score unused), a helper's last completed
+// iteration, one of several best root lines (MultiPV).
+struct Line {
+    Move moves[MAX_PLY + 1];
+    int length;
+    int score;
+};
+
 // ---- one ply of a thread's search ---------------------------------------------------------------
 struct Frame {
     Move move;        // the move that led to the next ply; from 0 for a pass
@@ -97,16 +106,9 @@ struct ThreadRecord {
     // the root
     Move root_moves[256];
     int root_count;
-    // a helper's last completed iteration: its line and score
-    Move done_pv[MAX_PLY + 1];
-    int done_length, done_score;
-    // the lines of several best moves (MultiPV), by rank; line 0 is the best
-    Move line_pv[MULTIPV_MAX][MAX_PLY + 1];
-    int line_length[MULTIPV_MAX];
-    int line_score[MULTIPV_MAX];
-    // the line
-    Move pv[MAX_PLY + 1][MAX_PLY + 1];
-    int pv_length[MAX_PLY + 1];
+    Line done;                // a helper's last completed iteration
+    Line lines[MULTIPV_MAX];  // the lines of several best moves (MultiPV), by rank; line 0 is the best
+    Line pv[MAX_PLY + 1];     // pv[r]: the best line below the node at ply r, its moves from index r on
     // move ordering
     Frame frame[MAX_PLY + 4];  // frame[ply + 2]: two frames before the root stay empty
     Move killers[MAX_PLY + 1][2];
@@ -120,6 +122,17 @@ struct ThreadRecord {
     MoveList quiets[MAX_PLY];
     int quiet_scores[MAX_PLY][256];
 };
+
+// m raised alpha at ply r: it and the child's line become the node's line.
+static inline void line_raise(ThreadRecord *t, int r, const Move &m)
+{
+    Line *row = &t->pv[r];
+    const Line *child = row + 1;
+    row->moves[r] = m;
+    const int n = child->length;
+    for (int j = r + 1; j < n; j++) row->moves[j] = child->moves[j];
+    row->length = n > r + 1 ? n : r + 1;
+}
 
 // The child's table bucket and its word of the score cache, loading while
 // the move is tested, made and the child begins.
@@ -167,6 +180,30 @@ void picker_init(Picker *k, ThreadRecord *t, uint64_t key, const Move &table_mov
 void picker_init_qs(Picker *k, ThreadRecord *t, uint64_t key, const Move &table_move, int in_check, int ply);
 // The next move to try (legal), or false when none is left.
 bool picker_next(Picker *k, Move *out);
+
+// ---- pool.cpp: the threads and their records --------------------------------------------------------
+ThreadRecord *thread_record(int i);  // record i (0: the main thread's), once pool_ensure made it
+int pool_ensure();                   // records and helpers for deep_threads threads; their number
+// Wakes the helpers on the root p with the game as it stands, each to search
+// up to last_depth on its own until deep_stop.
+void pool_start(const Position *p, int last_depth);
+void pool_finish();      // waits until every helper has stopped
+uint64_t total_nodes();  // the nodes of every thread of this search
+
+// ---- iteration.cpp: a thread's deepening -------------------------------------------------------------
+void start_record(ThreadRecord *t, const Position *p);  // the record ready for a search of p
+// A helper's whole search of game (stack: the game's undo stack) up to last_depth.
+void helper_search(ThreadRecord *t, const Position *game, const StackEntry *stack, int last_depth);
+
+// ---- time.cpp: the limits of one search -----------------------------------------------------------------
+// The node limit of this search from the front end's limits and, at a weaker
+// level (elo above 0), the level's own cap: set before the helpers wake.
+void limits_start(int elo);
+bool node_limit_reached(uint64_t nodes);             // this search's node limit, 0: none
+void plan_poll(ThreadRecord *t, uint64_t searched);  // the nodes to t's next check
+// After a completed iteration of depth d with score v (the one before:
+// previous; `stable` iterations with the same best move): whether to answer now.
+bool soft_limit_reached(const ThreadRecord *t, int d, int v, int previous, int stable);
 
 // ---- node.cpp ----------------------------------------------------------------------------------------
 extern std::atomic<int> deep_stop;  // 1 once every thread must unwind
