@@ -53,27 +53,6 @@ static inline bool may_pass(const Position *p)
     return p->color == 1 ? (c[9] | c[10]) != 0 || c[7] + c[8] >= 2 : (c[1] | c[0]) != 0 || c[3] + c[2] >= 2;
 }
 
-// Before the move is made: false only when the ordinary move m surely gives
-// no check (no direct attack on the enemy king from its target, and its
-// square on no line through that king); pruning spares every other move.
-// The lines and jumps are movegen's, the ones gives_check reads after the move.
-static inline bool may_give_check(const Position *p, const Move &m)
-{
-    if (m.kind != KIND_NORMAL) return true;
-    const int K = p->color == 1 ? p->bking : p->wking, from = m.from, to = m.to;
-    if (direction[from * 99 + K]) return true;  // it may open a line to the king
-    const int code = p->squares[from], kind = code < 0 ? -code : code, d = K - to;
-    switch (kind) {
-    case PAWN: return d == -10 * p->color + 1 || d == -10 * p->color - 1;
-    case KNIGHT: return knight_jump(d);
-    case KING: return false;
-    default:
-        // a slider reaches the king along one of its lines, its own square lifted
-        if (!(line_kind[to * 99 + K] & line_tables.of_kind[kind])) return false;
-        return clear_to_lifted(p->squares, to, K, ray_step[to * 99 + K], from);
-    }
-}
-
 static inline int child_in_check(ThreadRecord *t, const Move &m)
 {
     return (t->checks_by_move ? gives_check(&t->pos, &m) : imschach(&t->pos)) ? 1 : 0;

@@ -174,6 +174,28 @@ static inline bool qs_futile(const Move &m, int futile)
     return !is_promotion(m.kind) && see_value(m.captured) <= futile;
 }
 
+// ---- node.cpp: the check guess of the pruning -----------------------------------------------------
+// Before the move is made: false only when the ordinary move m surely gives
+// no check (no direct attack on the enemy king from its target, and its
+// square on no line through that king); pruning spares every other move.
+// The lines and jumps are movegen's, the ones gives_check reads after the move.
+static inline bool may_give_check(const Position *p, const Move &m)
+{
+    if (m.kind != KIND_NORMAL) return true;
+    const int K = p->color == 1 ? p->bking : p->wking, from = m.from, to = m.to;
+    if (direction[from * 99 + K]) return true;  // it may open a line to the king
+    const int code = p->squares[from], kind = code < 0 ? -code : code, d = K - to;
+    switch (kind) {
+    case PAWN: return d == -10 * p->color + 1 || d == -10 * p->color - 1;
+    case KNIGHT: return knight_jump(d);
+    case KING: return false;
+    default:
+        // a slider reaches the king along one of its lines, its own square lifted
+        if (!(line_kind[to * 99 + K] & line_tables.of_kind[kind])) return false;
+        return clear_to_lifted(p->squares, to, K, ray_step[to * 99 + K], from);
+    }
+}
+
 // ---- picker.cpp -------------------------------------------------------------------------------------
 // key: the node's table key, for the children's prefetches
 void picker_init(Picker *k, ThreadRecord *t, uint64_t key, const Move &table_move, int in_check, int ply);
