@@ -93,7 +93,7 @@ static void engine_move(Position *p)
 {
     // once "quit" has been read, no search queued before it starts
     if (quit_pending) return;
-    int replies = search_reset(p, reply_list, 16384, 0);
+    int replies = search_reset(p, reply_list, CLOCK_FIRST_REPLY, 0);
     start_clock((uint64_t)calctime);
     Move first_reply = reply_list[0];
     print_header();
@@ -225,7 +225,7 @@ void cmd_analyze(Position *p)
     int64_t saved_calctime = calctime;
     int saved_halfmove_nr = p->halfmove_nr;
 
-    int n = search_reset(p, list22, 4096, RESET_ORDERING);
+    int n = search_reset(p, list22, CLOCK_FIRST_ANALYSIS, RESET_ORDERING);
     clear_killers();
     calctime = 99999999;
 
@@ -260,7 +260,7 @@ void cmd_new(Position *p)
 static int find_move(Move *list, int n, Move m)
 {
     for (int i = 0; i < n; i++)
-        if (list[i].from == m.from && list[i].to == m.to && list[i].kind == m.kind) return 1;
+        if (move_equal(list[i], m)) return 1;
     return 0;
 }
 

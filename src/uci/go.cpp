@@ -290,8 +290,7 @@ static void report_iteration(Position *p, int d, int)
 static Move fallback_move(const Move *list, Move preferred, int n)
 {
     for (int i = 0; i < n; i++)
-        if (list[i].from == preferred.from && list[i].to == preferred.to && list[i].kind == preferred.kind)
-            return list[i];
+        if (move_equal(list[i], preferred)) return list[i];
     return list[0];
 }
 
@@ -348,12 +347,10 @@ static void report_and_keep_reply(Position *p, int d, int v)
     if (caller_report) caller_report(p, d, v);
 }
 
-static int same_move(Move a, Move b) { return a.from == b.from && a.to == b.to && a.kind == b.kind; }
-
 GoSearch go_search(Position *p, Move *root_moves, IterationReport report)
 {
     GoSearch g;
-    g.root_moves = search_reset(p, root_moves, 256, RESET_FRESH);
+    g.root_moves = search_reset(p, root_moves, CLOCK_FIRST_UCI, RESET_FRESH);
     clear_killers();  // the original search's own ordering, fresh at every "go"
     g.no_play = go_limits(p->color);
     read_searchmoves(p);
@@ -378,7 +375,7 @@ GoSearch go_search(Position *p, Move *root_moves, IterationReport report)
     search_node_limit = 0;
     g.reply = last_reply;
     // the table's search may answer a better move than its last line's: that line's reply is not for it
-    if (!same_move(pv[0][0], last_line_move)) g.reply.from = 0;
+    if (!move_equal(pv[0][0], last_line_move)) g.reply.from = 0;
     if (g.root_moves > 0 && r.completed == 0) {
         pv[0][0] = fallback_move(root_moves, r.cut_off, root_move_filter(root_moves, g.root_moves));
         g.reply.from = 0;
@@ -402,8 +399,7 @@ static Move ponder_reply_after(Move best, Move reply, int played)
     int n = makemovelist(&p2, list2);
     Move found = none;
     for (int i = 0; i < n; i++)
-        if (list2[i].from == reply.from && list2[i].to == reply.to && list2[i].kind == reply.kind)
-            found = list2[i];
+        if (move_equal(list2[i], reply)) found = list2[i];
     if (!played) undomove(&p2);
     return found;
 }

@@ -95,13 +95,12 @@ bool quiescence_move(const Position *p, const Move &m)
 // in neither the killer stages (ordinary moves only) nor the quiet list
 // (which leaves the killers to those stages). Neither is ever yielded unless
 // it is the table's move.
-bool passed_over(const Position *p, const Move &m, const Move *killers, const Move &counter, bool has_counter)
+bool passed_over(const Move &m, const Move *killers, const Move &counter)
 {
-    (void)p;
     if (is_promotion_kind(m.kind) && m.captured != 0 && m.kind != KIND_WHITE_QUEEN && m.kind != KIND_BLACK_QUEEN)
         return true;
     return m.kind != KIND_NORMAL && !is_tactical(m) &&
-           (move_equal(m, killers[0]) || move_equal(m, killers[1]) || (has_counter && move_equal(m, counter)));
+           (move_equal(m, killers[0]) || move_equal(m, killers[1]) || move_equal(m, counter));
 }
 
 void check_pickers(ThreadRecord *t, const Move *legal, int n, int in_check, Rng &r, Counts &c)
@@ -116,6 +115,7 @@ void check_pickers(ThreadRecord *t, const Move *legal, int n, int in_check, Rng 
     f[-1].moved = previous.from ? piece_to(1 + r.below(6), previous.to) : -1;
     f[-2].moved = -1;
     if (f[-1].moved >= 0) t->counter[f[-1].moved / 64][previous.to] = offered(r, legal, n);
+    const Move counter = f[-1].moved >= 0 ? t->counter[f[-1].moved / 64][previous.to] : MOVE_NONE;
     Move first = MOVE_NONE;  // the table's move as the legal list has it (a made-up one may match)
     for (int i = 0; i < n; i++)
         if (move_equal(legal[i], table_move)) first = legal[i];
@@ -123,28 +123,21 @@ void check_pickers(ThreadRecord *t, const Move *legal, int n, int in_check, Rng 
 
     Picker k;
     picker_init(&k, t, 0, table_move, in_check, at);
-    Move full[256];
+    Move full[256] = {};
     int m = 0;
     for (int i = 0; i < n; i++)
-        if (move_equal(legal[i], first) || in_check ||
-            !passed_over(&t->pos, legal[i], t->killers[at],
-                         t->counter[f[-1].moved >= 0 ? f[-1].moved / 64 : 0][previous.to], f[-1].moved >= 0))
+        if (in_check || move_equal(legal[i], first) || !passed_over(legal[i], t->killers[at], counter))
             full[m++] = legal[i];
     expect_yields(&k, full, m, first, in_check ? "the picker in check" : "the picker", c);
 
     // quiescence: every reply in check; else its captures, and the table's
     // move before them when it is one of the tactical moves
-    Move qs[256];
+    const bool table_kept = first.from != 0 && (in_check || is_tactical(first));
+    Move qs[256] = {};
     int q = 0;
     for (int i = 0; i < n; i++)
-        if (in_check || quiescence_move(&t->pos, legal[i]) || move_equal(legal[i], first)) qs[q++] = legal[i];
-    const bool table_kept = first.from != 0 && (in_check || is_tactical(first));
-    if (first.from != 0 && !table_kept) {  // not a tactical move: quiescence leaves it out
-        int w = 0;
-        for (int i = 0; i < q; i++)
-            if (!move_equal(qs[i], first) || quiescence_move(&t->pos, qs[i])) qs[w++] = qs[i];
-        q = w;
-    }
+        if (in_check || quiescence_move(&t->pos, legal[i]) || (table_kept && move_equal(legal[i], first)))
+            qs[q++] = legal[i];
     picker_init_qs(&k, t, 0, table_move, in_check, at);
     expect_yields(&k, qs, q, table_kept ? first : MOVE_NONE,
                   in_check ? "quiescence's picker in check" : "quiescence's picker", c);

@@ -55,6 +55,11 @@ struct EngineProcess {
     int wait_exit(int timeout_ms = 10000);  // the exit status, -1 on timeout
 };
 
+// What the engine says to a "setoption" line, up to its "readyok": the
+// line, then "isready", is sent; the log's echo of the option (its "arg5:"
+// record, when the log is on) is left out.
+std::string after_setoption(EngineProcess &engine, const std::string &line);
+
 // The perft suites of tests/data, one entry per line.
 struct SuiteLine {
     std::string fen;

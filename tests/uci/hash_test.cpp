@@ -20,17 +20,6 @@ long long last_iteration_nodes(const std::string &text)
     return nodes;
 }
 
-std::string after_setoption(UciHost &host, const std::string &line)
-{
-    host.send(line);
-    host.send("isready");
-    std::string out = host.engine.read_until("readyok\n");
-    // the option echo lines come first, then what the option itself says
-    size_t at = out.find("arg5: ");
-    if (at != std::string::npos) out = out.substr(out.find('\n', at) + 1);
-    return out;
-}
-
 TEST(UciHash, SizesAcceptedAndRefused)
 {
     UciHost host;

@@ -91,17 +91,6 @@ TEST(WdlModel, MaterialCountsBothSides)
 
 // ---- through the program --------------------------------------------------------
 
-std::string after_setoption(UciHost &host, const std::string &line)
-{
-    host.send(line);
-    host.send("isready");
-    std::string out = host.engine.read_until("readyok\n");
-    // the option echo lines come first, then what the option itself says
-    size_t at = out.find("arg5: ");
-    if (at != std::string::npos) out = out.substr(out.find('\n', at) + 1);
-    return out;
-}
-
 std::string search(UciHost &host, const std::string &position, const std::string &go)
 {
     host.send(position);
