@@ -189,6 +189,8 @@ void limit_budget(uint64_t budget_ms)
     search_time = deadline_base + (uint32_t)budget_ms;
 }
 
+uint32_t clock_elapsed() { return get_ms() - deadline_base; }
+
 // Elapsed time against the budget rather than the clock against start + budget:
 // the 32-bit clock wraps every 49.7 days, and the difference survives the wrap.
 int time_is_up(uint32_t now, int margin)

@@ -95,6 +95,8 @@ void limit_budget(uint64_t budget_ms);
 // (setting exit_search) when the search must stop; margin is 20 ms at full-width
 // nodes and the root, 10 in quiescence. The caller keeps its own countdown.
 int clock_check(int margin);
+// Milliseconds since deadline_base (the start, or the ponderhit), unsigned 32-bit.
+uint32_t clock_elapsed();
 // The deadline test alone: elapsed (now - deadline_base, unsigned 32-bit) + margin
 // against the 64-bit budget, so neither a clock wrap nor a huge budget misfires.
 int time_is_up(uint32_t now, int margin);

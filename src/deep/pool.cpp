@@ -11,7 +11,6 @@
 #include <new>
 #include <thread>
 #include "deep/tree.h"
-#include "io/io.h"
 
 int deep_threads = 1;
 int deep_threads_limit = THREADS_MAX;

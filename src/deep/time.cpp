@@ -4,7 +4,6 @@
 // the main thread's poll, and the soft limit after each iteration.
 #include <thread>
 #include "deep/tree.h"
-#include "io/io.h"
 
 // This search's node limit (0: none), set before the helpers wake: the
 // nearer of the front end's and, at a weaker level, the level's own cap,
@@ -91,6 +90,6 @@ bool soft_limit_reached(const ThreadRecord *t, int d, int v, int previous, int s
         const int drop = previous - v < TIME_DROP_CAP ? previous - v : TIME_DROP_CAP;
         factor *= 1.0 + (double)drop / TIME_DROP_DIVISOR;
     }
-    const double elapsed = (double)(uint32_t)(get_ms() - deadline_base);
+    const double elapsed = (double)clock_elapsed();
     return elapsed >= (double)search_soft_ms * factor * TIME_NEXT_PERCENT / 100.0;
 }
