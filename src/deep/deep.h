@@ -39,7 +39,7 @@ void table_store(uint64_t key, int score, int depth, int bound, Move m, int at_p
 int score_to_table(int v, int at_ply);    // a root-relative mate score made node-relative
 int score_from_table(int v, int at_ply);  // and back
 
-// ---- threads.cpp: the searching threads -----------------------------------------------------
+// ---- threads.cpp, iteration.cpp, level.cpp: the searching threads, their deepening, weaker levels ----
 enum { THREADS_MAX = 256, MULTIPV_MAX = 256 };
 extern int deep_threads;        // threads the next search runs with (the UCI option Threads)
 extern int deep_threads_limit;  // most threads deep_set_threads starts; the fuzz harness lowers it

@@ -425,6 +425,7 @@ int search_node(ThreadRecord *t, int alpha, int beta, int depth, int cut_node, i
     n.f = &t->frame[ply + 2];
     n.excluded = n.f->excluded;
     n.key = table_key(p);
+    // the table, the evaluation, pruning before the moves
     if (table_cut(&n)) return n.h.score;
     evaluate_node(t, &n);
     t->killers[ply + 1][0] = t->killers[ply + 1][1] = MOVE_NONE;
@@ -447,10 +448,12 @@ int search_node(ThreadRecord *t, int alpha, int beta, int depth, int cut_node, i
         const bool quiet = !is_tactical(m);
         const int code = p->squares[m.from];
         const int history = quiet ? quiet_score(t, n.f, m, code) : 0;
+        // pruning of this move, the singular extension
         if (prune_move(t, &n, &k, m, quiet, moves, best)) continue;
         int ext = 0;
         if (singular_candidate(t, &n, m) && singular_extension(t, &n, m, &ext, &v)) return v;
 
+        // the child, reduced when it is late; checks extended
         prefetch_child(t, n.key, m);
         n.f->move = m;
         n.f->moved = piece_to(code, m.to);
@@ -468,6 +471,7 @@ int search_node(ThreadRecord *t, int alpha, int beta, int depth, int cut_node, i
     }
     if (moves == 0) return n.excluded.from != 0 ? n.alpha : in_check ? ply - MATE : 0;
 
+    // what a cut teaches, and the table
     if (best >= n.beta) learn_from_cut(t, &n, best_move, &tried);
     if (n.excluded.from == 0) {
         const int bound = best >= n.beta ? BOUND_LOWER : best > alpha ? BOUND_EXACT : BOUND_UPPER;

@@ -203,7 +203,7 @@ void picker_init_qs(Picker *k, ThreadRecord *t, uint64_t key, const Move &table_
 // The next move to try (legal), or false when none is left.
 bool picker_next(Picker *k, Move *out);
 
-// ---- pool.cpp: the threads and their records --------------------------------------------------------
+// ---- threads.cpp: the pool of threads and their records ---------------------------------------------
 ThreadRecord *thread_record(int i);  // record i (0: the main thread's), once pool_ensure made it
 int pool_ensure();                   // records and helpers for deep_threads threads; their number
 // Wakes the helpers on the root p with the game as it stands, each to search

@@ -1,4 +1,4 @@
-// deep/pool.cpp: the threads of the search with the table and their
+// deep/threads.cpp: the pool of threads of the search with the table and their
 // records. The caller's thread is the main one: it reads the clock and the
 // input, reports, and answers. Each helper searches the same root on its own
 // record and board, sharing only the table (lazy SMP), from the first "go"
