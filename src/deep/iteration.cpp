@@ -193,6 +193,7 @@ static void main_answer(const Deepener *g, Deepening *r)
     const ThreadRecord *t = g->t;
     r->cut_off = t->root_count > 0 ? t->root_moves[0] : pv[0][0];
     if (r->completed == 0) return;
+    // the move alone: the line and the figures stay the completed iteration's
     pv[0][0] = t->root_moves[0];
     if (g->level == 0) return;
     const int k = level_choice(t, g->lines, g->level);
