@@ -55,8 +55,8 @@ asan:
 # ThreadSanitizer on the tests that search with several threads (and the table's)
 tsan:
 	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=Debug -DVEMO_TSAN=ON -DVEMO_WERROR=$(WERROR)
-	cmake --build $(BUILD)-tsan -j $(JOBS) --target vemo test_deep
-	cd $(BUILD)-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -R '^(HostThreads|Deep)\.'
+	cmake --build $(BUILD)-tsan -j $(JOBS) --target vemo test_deep test_datagen
+	cd $(BUILD)-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -R '^(HostThreads|Deep|Datagen)\.'
 
 fuzz:
 	cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=Debug -DVEMO_FUZZ=ON -DVEMO_TESTS=OFF -DVEMO_WERROR=$(WERROR)

@@ -7,6 +7,11 @@ position, go movetime. Reads the nodes per second of the last info line and
 prints each position's ratio new/old per round, then the means.
 
     tools/nps_ratio.py NEW OLD [--rounds 3] [--movetime 2000] [--hash 16]
+                       [--new-option NAME=VALUE] [--old-option NAME=VALUE]
+
+An option (repeatable) is set for that side only, after Hash: for example
+--new-option EvalFile=random.nnue measures the net against the tapered
+evaluation of OLD.
 """
 import argparse
 import statistics
@@ -21,11 +26,12 @@ POSITIONS = [
 ]
 
 
-def nps_of(binary, fen, movetime, hash_mb):
+def nps_of(binary, fen, movetime, hash_mb, options):
     """The nps of one search, from the last info line that gives one."""
     # a Vemo binary starts in its console mode: uci switches it over
-    lines = ["uci", "setoption name Hash value %d" % hash_mb, "isready",
-             "position fen " + fen, "go movetime %d" % movetime]
+    lines = ["uci", "setoption name Hash value %d" % hash_mb]
+    lines += ["setoption name %s value %s" % tuple(o.split("=", 1)) for o in options]
+    lines += ["isready", "position fen " + fen, "go movetime %d" % movetime]
     proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL, text=True)
     proc.stdin.write("\n".join(lines) + "\n")
@@ -62,7 +68,11 @@ def main():
     ap.add_argument("--rounds", type=int, default=3)
     ap.add_argument("--movetime", type=int, default=2000)
     ap.add_argument("--hash", type=int, default=16)
+    ap.add_argument("--new-option", action="append", default=[])
+    ap.add_argument("--old-option", action="append", default=[])
     args = ap.parse_args()
+    if any("=" not in o for o in args.new_option + args.old_option):
+        sys.exit("an option is NAME=VALUE")
     if args.rounds < 1 or args.movetime < 1 or args.hash < 1:
         sys.exit("rounds, movetime and hash must be at least 1")
 
@@ -71,12 +81,12 @@ def main():
     for r in range(args.rounds):
         this_round = []
         for name, fen in POSITIONS:
-            order = [("new", args.new), ("old", args.old)]
+            order = [("new", args.new, args.new_option), ("old", args.old, args.old_option)]
             if r % 2:
                 order.reverse()
             got = {}
-            for who, binary in order:
-                got[who] = nps_of(binary, fen, args.movetime, args.hash)
+            for who, binary, options in order:
+                got[who] = nps_of(binary, fen, args.movetime, args.hash, options)
             ratio = got["new"] / got["old"]
             ratios[name].append(ratio)
             this_round.append(ratio)

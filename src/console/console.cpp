@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "eval/eval.h"
 #include "io/io.h"
+#include "nnue/nnue.h"
 #include "search/search.h"
 #include "uci/uci.h"
 #include "verify/verify.h"
@@ -38,6 +39,7 @@ void engine_start()
     build_square_tables();
     set_default_settings();
     set_default_piece_values();
+    reset_nnue_globals();
     LOGGING = 1;
     snprintf(log_file, sizeof log_file, "%s", "Vemo.log");
 }
@@ -53,6 +55,7 @@ void engine_reset()
     reset_root_globals();
     reset_table_globals();
     reset_deep_globals();
+    reset_nnue_globals();
     reset_uci_globals();
     reset_line_globals();
     reset_go_globals();
@@ -140,6 +143,7 @@ void help_info()
     printf("\nhash............outputs sample hash keys");
     printf("\nhelp............lists the commands");
     printf("\npgn [file]......outputs the game as PGN, or writes it to a new file");
+    printf("\nannotate <file>.annotates the games of a PGN file into a new one, with pictures");
     printf("\nchess960 on|off.switches Chess960 castling on or off\n");
 }
 
@@ -268,6 +272,7 @@ int console_loop(Position *p)
         else if (!strcmp(word, "testsort")) cmd_testsort();
         else if (!strcmp(word, "help")) help_info();
         else if (!strcmp(word, "pgn")) cmd_pgn(p, line);
+        else if (!strcmp(word, "annotate")) cmd_annotate(line);
         else if (!strcmp(word, "chess960")) cmd_chess960(p, line);
         else if (!strcmp(word, "go")) cmd_go(p);
         else if (!strcmp(word, "force")) cmd_force();

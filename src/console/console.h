@@ -47,6 +47,10 @@ void cmd_undo(Position *p);
 void cmd_new(Position *p);
 void pv_output(Position *p);
 
+// ---- annotate.cpp: the annotate command ------------------------------------------------
+void cmd_annotate(const char *line);       // "annotate <file> [settings]": a new annotated PGN and its pictures
+int annotate_main(int argc, char **argv);  // "vemo annotate <file> [settings]": the exit status
+
 // ---- diag.cpp: diagnostic listings ----------------------------------------------------
 void cmd_values();
 void cmd_value();

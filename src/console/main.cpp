@@ -1,8 +1,9 @@
-// console/main.cpp: program start. The one argument read is "bench"; any
-// other is ignored.
+// console/main.cpp: program start. The arguments read are "bench", "annotate ..."
+// and "datagen ..." (self-play data, datagen/); any other is ignored.
 #include <stdio.h>
 #include <string.h>
 #include "console/console.h"
+#include "datagen/datagen.h"
 #include "io/io.h"
 #include "search/search.h"
 #include "uci/uci.h"
@@ -26,6 +27,17 @@ int main(int argc, char **argv)
         input_from_memory("", 0);  // the searches' polls see no input: nothing typed can stop them
         return run_bench(BENCH_DEPTH);
     }
+    if (argc > 1 && strcmp(argv[1], "datagen") == 0) {
+        // built-in settings, as for the bench: the data must not depend on a Vemo.cfg
+        set_default_piece_values();
+        LOGGING = 0;
+        CONSOLE = 0;
+        UCI_mode = 0;
+        input_from_memory("", 0);
+        return datagen_command(argc - 2, argv + 2);
+    }
+
+    if (argc > 1 && strcmp(argv[1], "annotate") == 0) return annotate_main(argc - 2, argv + 2);
 
     printf("Vemo ");
     printf("version: ");

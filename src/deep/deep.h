@@ -65,3 +65,23 @@ void reset_deep_globals();  // one thread, every record forgotten
 // main thread completes (pv row 0, alpha_value, sel_depth and inc_totalmoves
 // set as the original search sets them). Leaves the move to play in pv[0][0].
 Deepening deep_deepen(Position *p, const DeepeningPlan &plan);
+
+// ---- lone.cpp: a search on its own, for self-play -----------------------------------------------
+// One thread's search on its own record and its own small table, with its
+// own node limits and no clock, input, reports or helpers, so that several
+// run side by side, one per thread, without touching the shared search.
+// Made and freed outside any search; a lone search is used by one thread at a time.
+struct LoneSearch;
+LoneSearch *lone_make(int table_mb);  // NULL when out of memory
+void lone_free(LoneSearch *s);
+void lone_new_game(LoneSearch *s);  // an empty table and no histories: every game starts from the same state
+struct LoneResult {
+    Move best;       // the move of the last completed iteration; from 0 when there is none
+    int score;       // its score, side to move's view
+    int depth;       // the iterations completed
+    uint64_t nodes;  // nodes searched
+};
+// Iterative deepening from p, with the calling thread's undo stack as the game
+// before it, until an iteration ends past soft_nodes, or cut off at hard_nodes.
+// Deterministic: the same state and position give the same result.
+LoneResult lone_search(LoneSearch *s, const Position *p, uint64_t soft_nodes, uint64_t hard_nodes);

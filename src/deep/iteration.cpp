@@ -9,6 +9,7 @@
 void start_record(ThreadRecord *t, const Position *p)
 {
     t->pos = *p;
+    if (t->index >= 0) t->stop = &deep_stop;
     t->nodes.store(0, std::memory_order_relaxed);
     t->completed.store(0, std::memory_order_relaxed);
     t->sel_depth = 0;
@@ -24,13 +25,12 @@ void start_record(ThreadRecord *t, const Position *p)
         t->frame[i].double_ext = 0;
     }
     age_histories(t);
+    if (net_active) net_stack_root(&t->accumulators, &t->pos);
     // the root's side not to move is safe: every check after a move can be read from the move
     const Position *q = &t->pos;
     t->checks_by_move = !(q->color == 1 ? attack_b(&t->pos, q->bking) : attack_w(&t->pos, q->wking));
     root_prepare(t);
 }
-
-static inline bool stopped() { return deep_stop.load(std::memory_order_relaxed) != 0; }
 
 void helper_search(ThreadRecord *t, const Position *game, const StackEntry *stack, int last_depth)
 {
@@ -39,13 +39,14 @@ void helper_search(ThreadRecord *t, const Position *game, const StackEntry *stac
     key_filter_rebuild(top);
     ply = 0;
     null_moves = 0;
+    table_attach_shared();
     start_record(t, game);
     if (t->root_count == 0) return;
     int previous = 0;
     // odd helpers start a ply deeper, so that the threads spread over two depths
-    for (int d = 1 + (t->index & 1); d <= last_depth && !stopped(); d++) {
+    for (int d = 1 + (t->index & 1); d <= last_depth && !stopped(t); d++) {
         const int v = root_iteration(t, d, previous, 0);
-        if (stopped()) break;
+        if (stopped(t)) break;
         previous = v;
         t->done = t->pv[0];
         t->done.score = v;
@@ -63,7 +64,7 @@ static int multipv_iteration(ThreadRecord *t, int d, int lines)
 {
     for (int k = 0; k < lines; k++) {
         const int v = root_iteration(t, d, d > 1 ? t->lines[k].score : 0, k);
-        if (stopped()) return 0;
+        if (stopped(t)) return 0;
         t->lines[k] = t->pv[0];
         t->lines[k].score = v;
     }
@@ -146,7 +147,7 @@ static void iterate(Deepener *g, Deepening *r)
         r->next_depth = d;
         search_depth = d;
         const int v = g->multi ? multipv_iteration(t, d, g->lines) : root_iteration(t, d, g->previous, 0);
-        if (stopped() || exit_search) break;
+        if (stopped(t) || exit_search) break;
         const int previous = g->previous;
         g->previous = v;
         r->completed++;
@@ -214,6 +215,7 @@ Deepening deep_deepen(Position *p, const DeepeningPlan &plan)
     }
     pool_ensure();
     table_generation++;
+    table_attach_shared();
     // tables the helpers read must be complete before they start
     on_rook_start(0, 0);
 

@@ -18,8 +18,6 @@ void build_reductions()
             reduction[d][m] = (unsigned char)(LMR_BASE + log((double)d) * log((double)m) / LMR_DIVISOR);
 }
 
-static inline bool stopped() { return deep_stop.load(std::memory_order_relaxed) != 0; }
-
 static inline void count_node(ThreadRecord *t)
 {
     t->nodes.store(t->nodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
@@ -27,15 +25,20 @@ static inline void count_node(ThreadRecord *t)
 
 // The main thread looks at the clock and the input now and then, every
 // thread at the node limit; a stop either finds reaches every thread through
-// deep_stop.
+// deep_stop (a lone search: through its own flag).
 static inline void poll(ThreadRecord *t)
 {
     if (--t->poll_countdown > 0) return;
     node_counts_poll(t);
 }
 
-// The table's search has an evaluation of its own, a function of the board alone.
-static inline int evaluate(ThreadRecord *t) { return eval_tapered(&t->pos, &t->pawns); }
+// The table's search has an evaluation of its own, a function of the board
+// alone: the net's (EvalFile) or the tapered one.
+static inline int evaluate(ThreadRecord *t)
+{
+    if (net_active) return net_evaluate(&t->pos, net_stack_get(&t->accumulators, ply, &t->pos));
+    return eval_tapered(&t->pos, &t->pawns);
+}
 
 // The side to move still has a piece besides pawns and king: without one a
 // pass can be the best move (zugzwang) and pruning by it would lie.
@@ -121,7 +124,7 @@ static inline bool node_ends(ThreadRecord *t, int in_check, int *v)
     t->pv[ply].length = ply;
     poll(t);
     *v = 0;
-    if (stopped() || draw_at_node(&t->pos)) return true;
+    if (stopped(t) || draw_at_node(&t->pos)) return true;
     if (ply > t->sel_depth) t->sel_depth = ply;
     if (ply < MAX_PLY - 1) return false;
     *v = in_check ? 0 : evaluate(t);
@@ -170,10 +173,11 @@ int quiesce(ThreadRecord *t, int alpha, int beta, int in_check)
         if (!in_check && qs_futile(m, k.futile)) continue;
         prefetch_child(t, key, m);
         domove_inline(m, p);
+        net_after_move(t);
         count_node(t);
         const int v = -quiesce(t, -beta, -alpha, child_in_check(t, m));
         undomove_inline(p);
-        if (stopped()) return 0;
+        if (stopped(t)) return 0;
         if (improve(t, m, v, pv_node, beta, &best, &alpha, &best_move)) break;
     }
     if (in_check && moves == 0) return ply - MATE;
@@ -245,9 +249,10 @@ static inline bool null_move_cut(ThreadRecord *t, const Node *n, int *v)
     f->move = MOVE_NONE;
     f->moved = -1;
     make_null(p, &u);
+    net_after_pass(t);
     const int s = -search_node(t, -beta, -beta + 1, depth - r, !n->cut_node, 0);
     unmake_null(p, &u);
-    const bool stop = stopped();
+    const bool stop = stopped(t);
     *v = stop ? 0 : s > MATE_BOUND ? beta : s;
     return stop || s >= beta;
 }
@@ -319,7 +324,7 @@ static inline bool singular_extension(ThreadRecord *t, const Node *n, const Move
     const int s = search_node(t, s_beta - 1, s_beta, (n->depth - 1) / 2, n->cut_node, n->in_check);
     f->excluded = MOVE_NONE;
     *v = 0;
-    if (stopped()) return true;
+    if (stopped(t)) return true;
     if (s < s_beta) {
         *ext = !n->pv_node && s < s_beta - SINGULAR_DOUBLE_MARGIN && f->double_ext < DOUBLE_EXT_MAX ? 2 : 1;
     } else if (s_beta >= n->beta) {
@@ -459,12 +464,13 @@ int search_node(ThreadRecord *t, int alpha, int beta, int depth, int cut_node, i
         n.f->moved = piece_to(code, m.to);
         n.f[1].double_ext = n.f->double_ext + (ext == 2 ? 1 : 0);
         domove_inline(m, p);
+        net_after_move(t);
         const int check = child_in_check(t, m);
         if (check && ext == 0) ext = 1;
         count_node(t);
         v = search_child(t, &n, &k, m, quiet, check, history, moves, n.depth - 1 + ext);
         undomove_inline(p);
-        if (stopped()) return 0;
+        if (stopped(t)) return 0;
 
         if (improve(t, m, v, n.pv_node, n.beta, &best, &n.alpha, &best_move)) break;
         note_tried(&tried, m, quiet, code);

@@ -7,7 +7,8 @@ void root_prepare(ThreadRecord *t)
 {
     Position *p = &t->pos;
     t->root_count = makemovelist(p, t->root_moves);
-    t->root_count = root_move_filter(t->root_moves, t->root_count);
+    // the host's "go searchmoves" is the shared search's; a lone search has no host
+    if (t->index >= 0) t->root_count = root_move_filter(t->root_moves, t->root_count);
     // the table's move first, then captures by victim, the rest as generated
     TableHit h;
     const bool hit = table_probe(table_key(p), 0, &h) != 0;
@@ -49,6 +50,7 @@ static int root_pass(ThreadRecord *t, int alpha, int beta, int d, int first)
         f->moved = piece_to(p->squares[m.from], m.to);
         f[1].double_ext = 0;
         domove_inline(m, p);
+        net_after_move(t);
         t->nodes.store(t->nodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         const int check = imschach(p) ? 1 : 0;
         int v;
@@ -56,11 +58,10 @@ static int root_pass(ThreadRecord *t, int alpha, int beta, int d, int first)
             v = -search_node(t, -beta, -alpha, d - 1 + check, 0, check);
         } else {
             v = -search_node(t, -alpha - 1, -alpha, d - 1 + check, 1, check);
-            if (v > alpha && v < beta && !deep_stop.load(std::memory_order_relaxed))
-                v = -search_node(t, -beta, -alpha, d - 1 + check, 0, check);
+            if (v > alpha && v < beta && !stopped(t)) v = -search_node(t, -beta, -alpha, d - 1 + check, 0, check);
         }
         undomove_inline(p);
-        if (deep_stop.load(std::memory_order_relaxed)) return best > -MATE ? best : alpha;
+        if (stopped(t)) return best > -MATE ? best : alpha;
         if (v > best) best = v;
         if (v > alpha) {
             line_raise(t, 0, m);
@@ -84,7 +85,7 @@ int root_iteration(ThreadRecord *t, int d, int previous, int first)
         int alpha = previous - delta, beta = previous + delta;
         for (;;) {
             v = root_pass(t, alpha, beta, d, first);
-            if (deep_stop.load(std::memory_order_relaxed)) break;
+            if (stopped(t)) break;
             if (v <= alpha) {
                 beta = (alpha + beta) / 2;
                 alpha = v - delta > -MATE ? v - delta : -MATE;
@@ -102,7 +103,6 @@ int root_iteration(ThreadRecord *t, int d, int previous, int first)
     } else {
         v = root_pass(t, -MATE, MATE, d, first);
     }
-    if (!deep_stop.load(std::memory_order_relaxed))
-        table_store(table_key(&t->pos), v, d, BOUND_EXACT, t->pv[0].moves[0], 0);
+    if (!stopped(t)) table_store(table_key(&t->pos), v, d, BOUND_EXACT, t->pv[0].moves[0], 0);
     return v;
 }

@@ -6,7 +6,7 @@
 #include <string.h>
 #include <sys/mman.h>
 #include <atomic>
-#include "deep/deep.h"
+#include "deep/tree.h"
 
 int hash_mb = 0;
 int hash_mb_limit = HASH_MAX_MB;
@@ -38,8 +38,33 @@ static inline int data_depth(uint64_t d) { return (int)(d >> 21 & 255) - 128; }
 static inline int data_generation(uint64_t d) { return (int)(d >> 29 & 255); }
 static inline int data_score(uint64_t d) { return (int)((int64_t)d >> 37); }
 
-static TableSlot *table = NULL;
-static uint64_t table_buckets = 0;  // a power of two; 0 while there is no table
+// The table of the option Hash, which every thread of a search shares.
+static TableSlot *shared_table = NULL;
+static uint64_t shared_buckets = 0;  // a power of two; 0 while there is no table
+
+// The table this thread's search reads and writes, and its generation: the
+// shared one, attached as a search starts, or a lone search's own. Per
+// thread, so that lone searches run side by side; a __thread load costs
+// what a global's does.
+static __thread TableSlot *table = NULL;
+static __thread uint64_t table_buckets = 0;
+static __thread uint8_t search_generation = 0;
+
+void table_attach_shared()
+{
+    table = shared_table;
+    table_buckets = shared_buckets;
+    search_generation = table_generation;
+}
+
+// A thread that has attached no table (it has run no search) uses the shared
+// one; true when there is none.
+static bool no_table()
+{
+    if (shared_table == NULL) return true;
+    table_attach_shared();
+    return false;
+}
 
 // The position key leaves the castling rights out; two positions that differ
 // only in them must not share an entry. Fixed constants, so that the
@@ -92,15 +117,16 @@ int hash_resize(int mb)
         printf("info string Hash must be 0 to %d MB; the table stays at %d MB\n", HASH_MAX_MB, hash_mb);
         return 0;
     }
-    if (mb == hash_mb && (mb == 0 || table != NULL)) {
+    if (mb == hash_mb && (mb == 0 || shared_table != NULL)) {
         hash_clear();
         return 1;
     }
     if (mb == 0) {
-        free(table);
-        table = NULL;
-        table_buckets = 0;
+        free(shared_table);
+        shared_table = NULL;
+        shared_buckets = 0;
         hash_mb = 0;
+        table_attach_shared();
         return 1;
     }
     uint64_t bytes = (uint64_t)mb << 20;
@@ -111,9 +137,9 @@ int hash_resize(int mb)
         printf("info string no memory for a Hash of %d MB; the table stays at %d MB\n", mb, hash_mb);
         return 0;
     }
-    free(table);
-    table = (TableSlot *)mem;
-    table_buckets = buckets;
+    free(shared_table);
+    shared_table = (TableSlot *)mem;
+    shared_buckets = buckets;
     hash_mb = mb;
     hash_clear();
     deep_prepare();
@@ -126,16 +152,49 @@ void reset_table_globals()
     hash_resize(0);
     hash_mb_limit = HASH_MAX_MB;
     table_generation = 0;
+    table_attach_shared();
 }
 
 // Only between searches, when no other thread reads or writes.
 void hash_clear()
 {
-    if (table) memset((void *)table, 0, (size_t)(table_buckets * TABLE_BUCKET * sizeof(TableSlot)));
+    if (shared_table) memset((void *)shared_table, 0, (size_t)(shared_buckets * TABLE_BUCKET * sizeof(TableSlot)));
     table_generation = 0;
+    table_attach_shared();
 }
 
-uint64_t table_entries() { return table_buckets * TABLE_BUCKET; }
+uint64_t table_entries() { return shared_buckets * TABLE_BUCKET; }
+
+// ---- a lone search's own table ----
+int own_table_make(OwnTable *o, int mb)
+{
+    uint64_t buckets = 1;
+    while (buckets * 2 * TABLE_BUCKET * sizeof(TableSlot) <= (uint64_t)mb << 20) buckets *= 2;
+    o->slots = table_alloc((size_t)(buckets * TABLE_BUCKET * sizeof(TableSlot)));
+    o->buckets = o->slots != NULL ? buckets : 0;
+    own_table_clear(o);
+    return o->slots != NULL;
+}
+
+void own_table_free(OwnTable *o)
+{
+    free(o->slots);
+    o->slots = NULL;
+    o->buckets = 0;
+}
+
+void own_table_clear(OwnTable *o)
+{
+    if (o->slots) memset(o->slots, 0, (size_t)(o->buckets * TABLE_BUCKET * sizeof(TableSlot)));
+    o->generation = 0;
+}
+
+void own_table_attach(const OwnTable *o)
+{
+    table = (TableSlot *)o->slots;
+    table_buckets = o->buckets;
+    search_generation = o->generation;
+}
 
 static inline TableSlot *bucket_of(uint64_t key) { return table + (key & (table_buckets - 1)) * TABLE_BUCKET; }
 
@@ -144,7 +203,7 @@ static inline TableSlot *bucket_of(uint64_t key) { return table + (key & (table_
 // little time and never a result.
 uint64_t table_prefetch_child(const Position *p, uint64_t key, const Move &m)
 {
-    if (table == NULL || m.kind != KIND_NORMAL) return 0;
+    if ((table == NULL && no_table()) || m.kind != KIND_NORMAL) return 0;
     const int a = m.from, b = m.to, P = p->squares[a];
     uint64_t d = hash_side ^ make_key(P, a) ^ make_key(P, b) ^ make_key(p->squares[b], b);
     if (p->ep_field) d ^= ephashkey[p->ep_field];
@@ -155,7 +214,7 @@ uint64_t table_prefetch_child(const Position *p, uint64_t key, const Move &m)
 
 int table_probe(uint64_t key, int at_ply, TableHit *hit)
 {
-    if (table == NULL) return 0;
+    if (table == NULL && no_table()) return 0;
     TableSlot *b = bucket_of(key);
     for (int i = 0; i < TABLE_BUCKET; i++) {
         const uint64_t d = b[i].data.load(std::memory_order_relaxed);
@@ -192,7 +251,7 @@ int score_from_table(int v, int at_ply)
 // exact. Otherwise the shallowest entry of an older search makes room.
 void table_store(uint64_t key, int score, int depth, int bound, Move m, int at_ply)
 {
-    if (table == NULL) return;
+    if (table == NULL && no_table()) return;
     TableSlot *b = bucket_of(key);
     TableSlot *e = NULL;
     uint64_t old = 0;
@@ -206,7 +265,7 @@ void table_store(uint64_t key, int score, int depth, int bound, Move m, int at_p
     }
     int from = m.from, to = m.to, kind = m.kind;
     if (e != NULL) {
-        if (bound != BOUND_EXACT && depth + 3 < data_depth(old) && data_generation(old) == table_generation)
+        if (bound != BOUND_EXACT && depth + 3 < data_depth(old) && data_generation(old) == search_generation)
             return;
         if (from == 0 && data_from(old) != 0) {  // no move found: the old one still orders well
             from = data_from(old);
@@ -218,7 +277,7 @@ void table_store(uint64_t key, int score, int depth, int bound, Move m, int at_p
         int worst = 1 << 30;
         for (int i = 0; i < TABLE_BUCKET; i++) {
             const uint64_t d = b[i].data.load(std::memory_order_relaxed);
-            const int age = (uint8_t)(table_generation - data_generation(d));
+            const int age = (uint8_t)(search_generation - data_generation(d));
             const int worth = data_bound(d) == 0 ? -1000 : data_depth(d) - 8 * age;
             if (worth < worst) {
                 worst = worth;
@@ -227,7 +286,7 @@ void table_store(uint64_t key, int score, int depth, int bound, Move m, int at_p
         }
     }
     const int dp = depth < -100 ? -100 : depth > 100 ? 100 : depth;
-    const uint64_t d = pack(from, to, kind, bound, dp, table_generation, score_to_table(score, at_ply));
+    const uint64_t d = pack(from, to, kind, bound, dp, search_generation, score_to_table(score, at_ply));
     e->data.store(d, std::memory_order_relaxed);
     e->check.store(key ^ d, std::memory_order_relaxed);
 }

@@ -46,6 +46,16 @@ void plan_poll(ThreadRecord *t, uint64_t searched)
 
 void node_counts_poll(ThreadRecord *t)
 {
+    if (t->index < 0) {
+        // a lone search watches its own nodes only, and stops exactly at its
+        // cap, once its first iteration has given it a move
+        const uint64_t n = t->nodes.load(std::memory_order_relaxed);
+        if (n >= t->node_cap && t->completed.load(std::memory_order_relaxed) > 0)
+            t->own_stop.store(1, std::memory_order_relaxed);
+        const uint64_t left = n < t->node_cap ? t->node_cap - n : 1;
+        t->poll_step = t->poll_countdown = left < POLL_INTERVAL ? (int)left : POLL_INTERVAL;
+        return;
+    }
     const uint64_t searched = total_nodes();
     if (t->index != 0) {
         // a helper only watches the node limit (the clock and the input are the

@@ -6,6 +6,7 @@
 #include "deep/deep.h"
 #include "deep/params.h"
 #include "eval/eval.h"
+#include "nnue/nnue.h"
 
 // ---- squares and pieces as the history tables index them ------------------------------------
 // A mailbox square 21..98 as 0..63 (a8 = 0, h1 = 63), looked up: the
@@ -93,15 +94,18 @@ struct Picker {
 
 // ---- a thread's record ------------------------------------------------------------------------------
 struct ThreadRecord {
-    Position pos;  // this thread's board
-    int index;     // 0 for the main thread
+    Position pos;            // this thread's board
+    int index;               // 0 for the main thread; -1 for a lone search (lone.cpp)
+    std::atomic<int> *stop;  // the flag the search unwinds on: deep_stop, or a lone search's own
     std::atomic<uint64_t> nodes;
     std::atomic<int> completed;  // depth of the last iteration completed
     int sel_depth;
-    int poll_countdown;    // nodes to the next check of the node limit (the main thread's: and the clock)
-    int poll_step;         // nodes from the last check to the next
-    int report_countdown;  // main thread: nodes to the next progress report
-    int checks_by_move;    // the root's side not to move is safe: checks after a move are read from the move
+    int poll_countdown;         // nodes to the next check of the node limit (the main thread's: and the clock)
+    int poll_step;              // nodes from the last check to the next
+    uint64_t node_cap;          // a lone search: the nodes at which it stops
+    std::atomic<int> own_stop;  // a lone search's stop
+    int report_countdown;       // main thread: nodes to the next progress report
+    int checks_by_move;         // the root's side not to move is safe: checks after a move are read from the move
     int root_depth;
     // the root
     Move root_moves[256];
@@ -117,11 +121,24 @@ struct ThreadRecord {
     int16_t capture_history[13][64][7];        // [mover][to][victim kind]
     int16_t continuation[PIECE_TO][PIECE_TO];  // [previous piece_to][this piece_to]
     PawnTable pawns;                           // the evaluation's pawn table and score cache
+    NetStack accumulators;                     // the net's, by ply beside the frames (while net_active)
     MoveList captures[MAX_PLY];                // the picker's lists by ply
     int capture_scores[MAX_PLY][256];
     MoveList quiets[MAX_PLY];
     int quiet_scores[MAX_PLY][256];
 };
+
+// ---- table.cpp: the table of a lone search, its own -------------------------------------------
+struct OwnTable {
+    void *slots;
+    uint64_t buckets;
+    uint8_t generation;  // counts its searches, as table_generation counts the shared table's
+};
+int own_table_make(OwnTable *o, int mb);  // 1 on success; empty
+void own_table_free(OwnTable *o);
+void own_table_clear(OwnTable *o);         // every entry empty, generation 0
+void own_table_attach(const OwnTable *o);  // this thread's searches use it
+void table_attach_shared();                // this thread's searches use the shared table
 
 // m raised alpha at ply r: it and the child's line become the node's line.
 static inline void line_raise(ThreadRecord *t, int r, const Move &m)
@@ -140,6 +157,17 @@ static inline void prefetch_child(ThreadRecord *t, uint64_t key, const Move &m)
 {
     const uint64_t d = table_prefetch_child(&t->pos, key, m);
     if (d != 0) eval_prefetch(&t->pawns, t->pos.hash_key ^ d);
+}
+
+// The net's inputs after a move or a pass to the current ply; the
+// accumulator itself waits until the node evaluates.
+static inline void net_after_move(ThreadRecord *t)
+{
+    if (net_active) net_stack_move(&t->accumulators, ply, &t->pos);
+}
+static inline void net_after_pass(ThreadRecord *t)
+{
+    if (net_active) net_stack_pass(&t->accumulators, ply);
 }
 
 // ---- history.cpp ----------------------------------------------------------------------------------
@@ -213,7 +241,8 @@ void pool_finish();      // waits until every helper has stopped
 uint64_t total_nodes();  // the nodes of every thread of this search
 
 // ---- iteration.cpp: a thread's deepening -------------------------------------------------------------
-void start_record(ThreadRecord *t, const Position *p);  // the record ready for a search of p
+// The record set for a search from p: board, counts, frames, aged histories, root moves.
+void start_record(ThreadRecord *t, const Position *p);
 // A helper's whole search of game (stack: the game's undo stack) up to last_depth.
 void helper_search(ThreadRecord *t, const Position *game, const StackEntry *stack, int last_depth);
 
@@ -232,6 +261,7 @@ extern std::atomic<int> deep_stop;  // 1 once every thread must unwind
 int search_node(ThreadRecord *t, int alpha, int beta, int depth, int cut_node, int in_check);
 int quiesce(ThreadRecord *t, int alpha, int beta, int in_check);
 void node_counts_poll(ThreadRecord *t);  // the node limit; the main thread's: the clock, the input, the reports
+static inline bool stopped(const ThreadRecord *t) { return t->stop->load(std::memory_order_relaxed) != 0; }
 void build_reductions();
 
 // ---- level.cpp ----------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // file. Both are little-endian and fixed here, so that the engine, the data
 // and the trainer agree on them byte for byte.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 #include "position/position.h"
 
@@ -80,3 +81,96 @@ int position_features(const Position *p, int view_white, int *features);
 // The record's position as the FEN fenread reads (no castling, no en
 // passant: the record keeps neither), into buf of at least 96 bytes.
 char *record_fen(const TrainingRecord *r, char *buf);
+
+// ---- net.cpp: the net in use and the choice of evaluation ---------------------------------------
+// The engine takes nets of one output bucket with hidden a multiple of 16 up
+// to NET_HIDDEN_MAX, and only parameters small enough that the integer
+// formula above never overflows on any path (see net_check).
+enum { NET_HIDDEN_MAX = 1024, NET_HIDDEN_STEP = 16, NET_NAME_MAX = 256 };
+struct Net {
+    NetHeader header;          // as read; hidden 0 while no net is loaded
+    int16_t *feature_weights;  // [NET_INPUTS][hidden], 64-byte aligned
+    int16_t *feature_bias;     // [hidden]
+    int16_t *output_weights;   // [2 * hidden]
+    int32_t output_bias;
+    void *memory;             // the block the arrays above live in
+    char name[NET_NAME_MAX];  // the EvalFile value it came from
+};
+extern Net net;  // the loaded net; read by every searching thread, written only between searches
+// 1: the Hash search evaluates with `net`; 0: with the tapered evaluation.
+// Written only between searches (the option EvalFile).
+extern int net_active;
+// The EvalFile value of the tapered evaluation.
+#define EVAL_TAPERED "tapered"
+// The net built into the program (the file at nets/vemo.nnue when the
+// program was built), or size 0 when there was none.
+const unsigned char *net_embedded(size_t *size);
+// The embedded net's EvalFile value, "vemo-<checksum>.nnue", or NULL when none.
+const char *net_embedded_name();
+// The assembler text that puts a file's bytes between two global symbols of
+// the read-only data, the first on a cache line (embed.cpp, and the tests).
+#define NET_INCBIN(start, end, file)                                                                              \
+    ".pushsection .rodata\n.balign 64\n.globl " start "\n" start ":\n.incbin \"" file "\"\n.globl " end "\n" end  \
+    ":\n.byte 0\n.popsection\n"
+// What EvalFile starts as: the embedded net once NET_BY_DEFAULT says so,
+// else the tapered evaluation.
+const char *eval_default_name();
+// Why data of `size` bytes is not a net this engine takes, or NULL when it is one.
+const char *net_check(const unsigned char *data, size_t size);
+// Sets the evaluation by an EvalFile value: EVAL_TAPERED, the embedded net's
+// name, or a file's path; empty is the default. On a refusal the evaluation in
+// use stays and *why says what was wrong. 1 on success.
+int eval_choose(const char *value, const char **why);
+// The evaluation in use, as EvalFile names it.
+const char *eval_name();
+// The architecture of the net in use, e.g. "(768 -> 256) x 2 -> 1, SCReLU", into buf.
+char *net_describe(char *buf, int size);
+void reset_nnue_globals();  // the default evaluation back
+
+// ---- infer.cpp: accumulators and the output, on the fastest path the processor has ------------
+// The hidden units of both views: [0] White's, [1] Black's; `hidden` of each are used.
+struct alignas(64) NetAccumulator {
+    int16_t v[2][NET_HIDDEN_MAX];
+};
+// The inputs that change with one move, in both views: at most two come
+// (castling: king and rook) and two go (a capture, en passant, castling).
+struct NetDelta {
+    int adds, subs;
+    int16_t add[2][2], sub[2][2];  // [view][k], view 0 White's
+};
+enum { NET_PATH_PLAIN = 0, NET_PATH_SSE2 = 1, NET_PATH_AVX2 = 2, NET_PATHS = 3 };
+// Picks a path for the tests: 1 when this build and processor have it. The
+// program starts on the fastest one; every path gives the same numbers.
+int net_use_path(int path);
+int net_path();                                          // the path in use
+void net_refresh(const Position *p, NetAccumulator *a);  // from scratch
+void net_update(const NetAccumulator *parent, NetAccumulator *child, const NetDelta *d);
+// The seam: the net's score of p in centipawns for the side to move, from
+// its accumulator alone; the formula above, clamped to +-NET_SCORE_LIMIT
+// (the search keeps every static score far from the mate scores).
+enum { NET_SCORE_LIMIT = 19000 };
+int net_evaluate(const Position *p, const NetAccumulator *a);
+
+// ---- stack.cpp: a search thread's accumulators by ply ---------------------------------------------
+// Each make records its inputs' change; an accumulator is only computed when
+// its node evaluates, from the nearest computed one below it on the line, or
+// from scratch when catching up would cost more.
+struct NetPly {
+    NetAccumulator acc;
+    NetDelta delta;  // from the ply below
+    int computed;
+};
+struct NetStack {
+    NetPly at[MAX_PLY + 1];
+};
+void net_stack_root(NetStack *s, const Position *p);  // ply 0 from scratch
+// After the move that reached ply `ply`: its change read from the undo entry.
+void net_stack_move(NetStack *s, int ply, const Position *p);
+// After a pass to ply `ply`: the same inputs as the ply below.
+static inline void net_stack_pass(NetStack *s, int ply)
+{
+    s->at[ply].delta.adds = s->at[ply].delta.subs = 0;
+    s->at[ply].computed = 0;
+}
+// The accumulator of ply `ply`, whose position is p, computed if it is not yet.
+const NetAccumulator *net_stack_get(NetStack *s, int ply, const Position *p);

@@ -4,6 +4,7 @@
 #include <string.h>
 #include "eval/eval.h"
 #include "io/io.h"
+#include "nnue/nnue.h"
 #include "search/search.h"
 #include "uci/uci.h"
 
@@ -426,6 +427,11 @@ void uci_go()
         return;
     }
     if (book_go()) return;  // a book move, before any search
+    if (hash_mb > 0 && net_active && !eval_named) {
+        char shape[64];
+        printf("info string evaluation: net %s, %s\n", eval_name(), net_describe(shape, sizeof shape));
+        eval_named = 1;
+    }
 
     GoSearch g = go_search(&p2, uci_list, report_iteration);
     int n = g.root_moves, no_play = g.no_play, d = g.next_depth;

@@ -64,9 +64,8 @@ static void read_check(const char *name, const char *value, int *flag)
     told_no_file = 0;
 }
 
-// The value of a string option: everything after the word "value" to the end
-// of the line, blanks at either end left out, so that a path may hold blanks.
-static void value_text(int *start, int *len)
+// Also EvalFile's; the option names are one word each.
+void value_text(int *start, int *len)
 {
     int at = 0, n = 0;
     for (int w = 0; w < 4; w++) {  // setoption name BookFile value

@@ -5,6 +5,7 @@
 #include <string.h>
 #include <strings.h>
 #include "io/io.h"
+#include "nnue/nnue.h"
 #include "search/search.h"
 #include "uci/uci.h"
 
@@ -14,6 +15,7 @@ static int limit_strength = 0;
 static int uci_elo = LEVEL_ELO_MAX;
 int RESEARCH_VALUE = 50;
 int show_wdl = 0;
+int eval_named = 0;
 
 enum { COMMAND_WORD_MAX = 1024, FEN_MAX = 187, FEN_SEARCH_END = 2048 };
 static char command_word[COMMAND_WORD_MAX + 1];
@@ -28,6 +30,7 @@ void reset_uci_globals()
     own_book = 0;
     RESEARCH_VALUE = 50;
     show_wdl = 0;
+    eval_named = 0;
     command_word[0] = fen_buffer[0] = 0;
 }
 
@@ -67,6 +70,35 @@ static void new_game_tables()
 {
     hash_clear();
     deep_new_game();
+}
+
+// EvalFile: the tapered evaluation, the embedded net or a net file for the
+// Hash search; a refused value leaves the evaluation in use.
+static void eval_option()
+{
+    int start, len;
+    value_text(&start, &len);
+    char value[NET_NAME_MAX];
+    if (len >= NET_NAME_MAX) {
+        printf("info string EvalFile names of %d characters and more are not read; the evaluation stays %s\n",
+               NET_NAME_MAX, eval_name());
+        return;
+    }
+    memcpy(value, uci_line + start, (size_t)len);
+    value[len] = 0;
+    // a host that sends the option again at each game keeps the net it has:
+    // it is named once, not again at every game
+    const int was_active = net_active;
+    const uint32_t was_sum = net.header.checksum;
+    char was_name[NET_NAME_MAX];
+    snprintf(was_name, sizeof was_name, "%s", eval_name());
+    const char *why;
+    if (!eval_choose(value, &why)) {
+        printf("info string EvalFile %s: %s; the evaluation stays %s\n", value, why, eval_name());
+        return;
+    }
+    if (net_active != was_active || net.header.checksum != was_sum || strcmp(was_name, eval_name()) != 0)
+        eval_named = 0;
 }
 
 static void cmd_setoption()
@@ -110,6 +142,8 @@ static void cmd_setoption()
         printf("\nk: %d\n", k);
     } else if (strcasecmp(name, "Quiescent") == 0) {
         QS_SEARCH = strcmp(value2, "false") == 0 ? 0 : 1;
+    } else if (strcasecmp(name, "EvalFile") == 0) {
+        eval_option();
     } else if (book_option(name)) {
         // OwnBook, useInternalOpeningBook, BookFile: ownbook.cpp
     } else if (strcasecmp(name, "Ponder") == 0) {
@@ -296,6 +330,7 @@ static void identify()
     printf("id name Vemo 0.0380\n");
     printf("id author Tolmar\n");
     for (const char *line : option_lines) printf("%s\n", line);
+    printf("option name EvalFile type string default %s\n", eval_default_name());
 }
 
 static void enter_uci_mode()

@@ -16,6 +16,7 @@ void reset_ownbook_globals();  // the book options and the book itself
 extern int own_book;        // OwnBook (or useInternalOpeningBook) option / config key: 1 plays from the book
 extern int RESEARCH_VALUE;  // Research Value option; nothing in the search reads it
 extern int show_wdl;        // UCI_ShowWDL option: 1 adds "wdl W D L" to the Hash search's iteration lines
+extern int eval_named;      // 1 once a search has named the net in use (EvalFile) in an info string
 int uci();                  // runs until "quit" or end of input
 
 // ---- line.cpp: what the loop and "go" share ----------------------------------------
@@ -124,6 +125,10 @@ int book_set_file(const char *name, int len);
 // "setoption" of OwnBook, useInternalOpeningBook or BookFile (name word given,
 // parameter words read): 1 when it was one of them and has been handled.
 int book_option(const char *name);
+// The value of a string option whose name is one word: everything after the
+// word "value" to the end of the line, blanks at either end left out, so that
+// a path may hold blanks; *start and *len in uci_line.
+void value_text(int *start, int *len);
 // At "go", before any search: with the book on, a game's "go" (clocks or
 // movetime) in a book position gets a book move at once: an "info string" line,
 // the move played on p2, "bestmove". Returns 1 then, else 0 and "go" searches.

@@ -81,6 +81,7 @@ TEST(Console, HelpAndVersion)
                   "\nhash............outputs sample hash keys"
                   "\nhelp............lists the commands"
                   "\npgn [file]......outputs the game as PGN, or writes it to a new file"
+                  "\nannotate <file>.annotates the games of a PGN file into a new one, with pictures"
                   "\nchess960 on|off.switches Chess960 castling on or off\n" +
                   PROMPT + "Version: 0.0380" + PROMPT);
 }

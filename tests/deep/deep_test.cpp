@@ -298,4 +298,91 @@ TEST_F(Deep, ClearedTableRepeatsTheSearch)
     EXPECT_STREQ(again.line, first.line);
 }
 
+// Lone searches (self-play) on several threads at once, beside a search with
+// the shared table on this thread: each lone search gives what it gives
+// alone, and the shared search gives what it gives alone, so neither reads
+// the other's table, stop or node limit.
+TEST_F(Deep, LoneSearchesRunApartFromEachOtherAndTheSharedSearch)
+{
+    static const char *const fens[] = {
+        "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 0 9",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1",
+    };
+    enum { N = sizeof fens / sizeof fens[0], THREADS = 4 };
+    Position start[N];
+    for (int i = 0; i < N; i++) load(&start[i], fens[i]);
+    // each thread searches every position in turn, a new game each time
+    auto run = [&](LoneSearch *s, LoneResult *out) {
+        for (int i = 0; i < N; i++) {
+            lone_new_game(s);
+            Position p = start[i];
+            out[i] = lone_search(s, &p, 3000, 9000);
+        }
+    };
+    LoneSearch *s[THREADS];
+    for (int k = 0; k < THREADS; k++) ASSERT_NE(s[k] = lone_make(1), nullptr);
+    LoneResult alone[N], together[THREADS][N];
+    run(s[0], alone);
+    load(&pos, fens[0]);
+    const BenchResult shared_alone = bench_search(&pos, 9);
+
+    // loaded before the threads start: loading rebuilds tables every search reads
+    load(&pos, fens[0]);
+    std::thread threads[THREADS];
+    for (int k = 0; k < THREADS; k++) threads[k] = std::thread(run, s[k], together[k]);
+    hash_clear();
+    deep_new_game();
+    const BenchResult shared = bench_search(&pos, 9);
+    for (int k = 0; k < THREADS; k++) threads[k].join();
+
+    EXPECT_EQ(shared.nodes, shared_alone.nodes);
+    EXPECT_STREQ(shared.line, shared_alone.line);
+    for (int i = 0; i < N; i++) {
+        SCOPED_TRACE(fens[i]);
+        EXPECT_GT(alone[i].depth, 0);
+        EXPECT_NE(alone[i].best.from, 0);
+        for (int k = 0; k < THREADS; k++) {
+            EXPECT_EQ(together[k][i].nodes, alone[i].nodes);
+            EXPECT_EQ(together[k][i].score, alone[i].score);
+            EXPECT_EQ(together[k][i].depth, alone[i].depth);
+            EXPECT_TRUE(move_equal(together[k][i].best, alone[i].best));
+        }
+    }
+    for (int k = 0; k < THREADS; k++) lone_free(s[k]);
+}
+
+// A lone search ends at the first iteration past its soft count, and its hard
+// cap cuts an iteration off at exactly that many nodes, keeping the last
+// completed iteration's move; even a tiny cap leaves the first iteration whole.
+TEST_F(Deep, LoneSearchKeepsItsNodeLimits)
+{
+    LoneSearch *s = lone_make(1);
+    ASSERT_NE(s, nullptr);
+    load(&pos, "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 0 9");
+    lone_new_game(s);
+    const LoneResult soft = lone_search(s, &pos, 5000, 1000000);
+    EXPECT_GE(soft.nodes, 5000u);
+    lone_new_game(s);
+    const LoneResult shorter = lone_search(s, &pos, 1, 1000000);
+    EXPECT_EQ(shorter.depth, 1);
+    lone_new_game(s);
+    const LoneResult capped = lone_search(s, &pos, 1000000, 4321);
+    EXPECT_EQ(capped.nodes, 4321u);
+    EXPECT_GT(capped.depth, 1);
+    EXPECT_NE(capped.best.from, 0);
+    lone_new_game(s);
+    const LoneResult tiny = lone_search(s, &pos, 1000000, 1);
+    EXPECT_EQ(tiny.depth, 1);
+    EXPECT_NE(tiny.best.from, 0);
+    // the same search again from a new game: the same answer
+    lone_new_game(s);
+    const LoneResult again = lone_search(s, &pos, 5000, 1000000);
+    EXPECT_EQ(again.nodes, soft.nodes);
+    EXPECT_EQ(again.score, soft.score);
+    EXPECT_TRUE(move_equal(again.best, soft.best));
+    lone_free(s);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 #include <string>
 #include "io/io.h"
+#include "nnue/random_net.h"
 #include "uci/uci.h"
 #include "support/support.h"
 
@@ -122,6 +123,32 @@ TEST_F(HostThreads, InProcessSearchesWithSeveralThreads)
     }
     deep_set_threads(1);
     hash_resize(0);
+    CONSOLE = 1;
+    input_reset_for_tests();
+}
+
+// With the net each thread keeps its own accumulators (a checked build
+// recounts them at every evaluation) and reads the one net.
+TEST_F(HostThreads, SeveralThreadsSearchWithTheNet)
+{
+    TempDir dir({{"random.nnue", random_net(64, NET_ACT_SCRELU, 4)}});
+    const char *why = NULL;
+    ASSERT_EQ(eval_choose((dir.path + "/random.nnue").c_str(), &why), 1) << why;
+    UCI_mode = 0;
+    CONSOLE = 0;
+    input_from_memory("", 0);
+    ASSERT_EQ(hash_resize(4), 1);
+    ASSERT_EQ(deep_set_threads(4), 1);
+    Position p;
+    load(&p, KIWIPETE);
+    BenchResult r = bench_search(&p, 9);
+    EXPECT_EQ(r.completed, 9);
+    std::string line(r.line);
+    ASSERT_GE(line.size(), 4u);
+    expect_legal_answer("bestmove " + line.substr(0, line.find(' ')), KIWIPETE);
+    deep_set_threads(1);
+    hash_resize(0);
+    eval_choose(EVAL_TAPERED, &why);
     CONSOLE = 1;
     input_reset_for_tests();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "io/io.h"
+#include "nnue/nnue.h"
 #include "support/support.h"
 #include "uci_host.h"
 #include "uci/uci.h"
@@ -14,28 +15,30 @@ namespace {
 
 typedef std::map<std::string, std::string> Files;
 
-const char GREETING[] =
-    "\nVEMO-Quillet Chess Engine\nhave fun\n"
-    "id name Vemo 0.0380\n"
-    "id author Tolmar\n"
-    "option name useInternalOpeningBook type check default false\n"
-    "option name OwnBook type check default false\n"
-    "option name BookFile type string default <empty>\n"
-    "option name Ponder type check default true\n"
-    "option name Quiescent Search type check default true\n"
-    "option name Logging type check default true\n"
-    "option name NullMove Reduction type spin default 2 min 0 max 4\n"
-    "option name Research Value type spin default 50 min 0 max 150\n"
-    "option name UCI_Chess960 type check default false\n"
-    "option name Hash type spin default 0 min 0 max 1024\n"
-    "option name Clear Hash type button\n"
-    "option name Threads type spin default 1 min 1 max 256\n"
-    "option name Move Overhead type spin default 30 min 0 max 5000\n"
-    "option name MultiPV type spin default 1 min 1 max 256\n"
-    "option name UCI_LimitStrength type check default false\n"
-    "option name UCI_Elo type spin default 2200 min 1000 max 2200\n"
-    "option name UCI_ShowWDL type check default false\n"
-    "uciok\n";
+// EvalFile's default is whichever evaluation the build starts with.
+const std::string GREETING = std::string(
+                                 "\nVEMO-Quillet Chess Engine\nhave fun\n"
+                                 "id name Vemo 0.0380\n"
+                                 "id author Tolmar\n"
+                                 "option name useInternalOpeningBook type check default false\n"
+                                 "option name OwnBook type check default false\n"
+                                 "option name BookFile type string default <empty>\n"
+                                 "option name Ponder type check default true\n"
+                                 "option name Quiescent Search type check default true\n"
+                                 "option name Logging type check default true\n"
+                                 "option name NullMove Reduction type spin default 2 min 0 max 4\n"
+                                 "option name Research Value type spin default 50 min 0 max 150\n"
+                                 "option name UCI_Chess960 type check default false\n"
+                                 "option name Hash type spin default 0 min 0 max 1024\n"
+                                 "option name Clear Hash type button\n"
+                                 "option name Threads type spin default 1 min 1 max 256\n"
+                                 "option name Move Overhead type spin default 30 min 0 max 5000\n"
+                                 "option name MultiPV type spin default 1 min 1 max 256\n"
+                                 "option name UCI_LimitStrength type check default false\n"
+                                 "option name UCI_Elo type spin default 2200 min 1000 max 2200\n"
+                                 "option name UCI_ShowWDL type check default false\n"
+                                 "option name EvalFile type string default ") +
+                             eval_default_name() + "\nuciok\n";
 
 // What the program answered after "uciok" to the script.
 std::string answers(const std::string &script, const TempDir &dir)
