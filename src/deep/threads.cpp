@@ -28,6 +28,7 @@ static int pool_generation = 0;  // counts searches started
 static int pool_busy = 0;        // helpers still searching
 static int pool_quit = 0;        // the helpers end
 static int pool_last_depth = 0;  // the deepest iteration a helper may start
+static int pool_mate_plies = 0;  // the search's DeepeningPlan::mate_plies
 
 // The game as the main thread had it when the search began: helpers copy it
 // to their own undo stacks, so that the draw test sees the whole game.
@@ -132,8 +133,14 @@ static void start_record(ThreadRecord *t, const Position *p)
     root_prepare(t);
 }
 
+// Whether v proves the mate that "go mate" asks for (mate_plies > 0).
+static bool mate_proven(int v, int mate_plies)
+{
+    return mate_plies > 0 && v > MATE_BOUND && MATE - v <= mate_plies;
+}
+
 // A helper's whole search: iterations on its own until the main thread stops.
-static void helper_search(ThreadRecord *t, int last_depth)
+static void helper_search(ThreadRecord *t, int last_depth, int mate_plies)
 {
     const int top = game_position.stack_ply;
     memcpy(movestack, game_stack, sizeof(StackEntry) * (size_t)(top + 1));
@@ -152,8 +159,9 @@ static void helper_search(ThreadRecord *t, int last_depth)
         for (int i = 0; i < t->pv_length[0]; i++) t->done_pv[i] = t->pv[0][i];
         t->done_score = v;
         t->completed.store(d, std::memory_order_relaxed);
-        // the deepest iteration asked for is done: the search has its answer
-        if (d >= last_depth) deep_stop.store(1, std::memory_order_relaxed);
+        // the deepest iteration asked for is done, or the mate asked for is
+        // found: the search has its answer
+        if (d >= last_depth || mate_proven(v, mate_plies)) deep_stop.store(1, std::memory_order_relaxed);
     }
 }
 
@@ -161,15 +169,16 @@ static void helper_search(ThreadRecord *t, int last_depth)
 static void helper_loop(int index, int seen)
 {
     for (;;) {
-        int last_depth;
+        int last_depth, mate_plies;
         {
             std::unique_lock<std::mutex> lock(pool_mutex);
             pool_wake.wait(lock, [&] { return pool_quit || pool_generation != seen; });
             if (pool_quit) return;
             seen = pool_generation;
             last_depth = pool_last_depth;
+            mate_plies = pool_mate_plies;
         }
-        helper_search(records[index], last_depth);
+        helper_search(records[index], last_depth, mate_plies);
         {
             std::lock_guard<std::mutex> lock(pool_mutex);
             if (--pool_busy == 0) pool_done.notify_all();
@@ -375,6 +384,7 @@ Deepening deep_deepen(Position *p, const DeepeningPlan &plan)
         std::lock_guard<std::mutex> lock(pool_mutex);
         pool_busy = helpers;
         pool_last_depth = plan.last_depth;
+        pool_mate_plies = plan.mate_plies;
         pool_generation++;
         pool_wake.notify_all();
     }
@@ -412,6 +422,7 @@ Deepening deep_deepen(Position *p, const DeepeningPlan &plan)
             last_best = pv[0][0];
             bkup = pv[0][0];
             if (!shown && plan.report && d >= plan.first_depth) plan.report(p, d, v);
+            if (mate_proven(v, plan.mate_plies)) break;
             if (d >= plan.first_depth && soft_limit_reached(t, d, v, previous_score, stable)) break;
             if (level > 0 && inc_totalmoves >= level_soft) break;
             if (nodes_allowed != 0 && inc_totalmoves >= nodes_allowed) break;
@@ -425,12 +436,19 @@ Deepening deep_deepen(Position *p, const DeepeningPlan &plan)
     }
     inc_totalmoves = total_nodes();
     // a helper that completed a deeper iteration than the main thread answers
-    // instead (with several lines the main thread's stand)
+    // instead (with several lines the main thread's stand); for "go mate" one
+    // that proved the mate answers for threads that did not, and one that did
+    // not never answers for one that did
     const ThreadRecord *deepest = NULL;
     int deepest_depth = r.completed > 0 ? t->completed.load(std::memory_order_relaxed) : 0;
+    bool mates = r.completed > 0 && mate_proven(alpha_value, plan.mate_plies);
     for (int i = 1; i < helpers + 1 && !multi; i++) {
         const int c = records[i]->completed.load(std::memory_order_relaxed);
-        if (c > deepest_depth && records[i]->done_length > 0) {
+        if (c == 0 || records[i]->done_length == 0) continue;
+        const bool helper_mates = mate_proven(records[i]->done_score, plan.mate_plies);
+        if (mates && !helper_mates) continue;
+        if (c > deepest_depth || (helper_mates && !mates)) {
+            mates = helper_mates;
             deepest = records[i];
             deepest_depth = c;
         }

@@ -287,6 +287,9 @@ struct DeepeningPlan {
     int last_depth;
     int uci;                 // 1: null_cut cleared before each iteration, each root score kept in alpha_value
     IterationReport report;  // may be null
+    // deep_deepen: 0, or the plies of "go mate": the search answers once a mate
+    // in at most that many plies is proven (the original search ignores it)
+    int mate_plies;
 };
 struct Deepening {
     int completed;   // iterations completed

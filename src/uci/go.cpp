@@ -12,6 +12,7 @@ int S_DEPTH = MAX_PLY;
 int M_DEPTH = 1;
 int go_ponder = 0;
 int go_infinite = 0;
+int go_mate_plies = 0;
 
 // A clock that is spent, negative or unreadable still gets a search, the
 // shortest there is, rather than the keyword's default.
@@ -151,6 +152,7 @@ int go_limits(int color)
     S_DEPTH = MAX_PLY;
     M_DEPTH = 1;
     go_ponder = go_infinite = 0;
+    go_mate_plies = 0;
     search_node_limit = 0;
 
     // Every word of the line, in any order; a keyword's number is the next
@@ -207,10 +209,16 @@ int go_limits(int color)
         limited = 1;
     }
     if (mate > 0) {
-        // Beyond S_DEPTH no iteration runs; keep 2k - 1 from overflowing.
-        M_DEPTH = mate <= MAX_PLY ? 2 * mate - 1 : 2 * MAX_PLY + 1;
-        // the iteration for k moves answers the question: found or not, it is the last
-        if (M_DEPTH <= S_DEPTH) S_DEPTH = M_DEPTH;
+        // keep 2k - 1 from overflowing
+        const int plies = mate <= MAX_PLY ? 2 * mate - 1 : 2 * MAX_PLY + 1;
+        if (hash_mb > 0) {
+            go_mate_plies = plies;
+        } else {
+            // Beyond S_DEPTH no iteration runs; the iteration for k moves
+            // answers the question: found or not, it is the last.
+            M_DEPTH = plies;
+            if (M_DEPTH <= S_DEPTH) S_DEPTH = M_DEPTH;
+        }
         limited = 1;
         no_play = 1;
     }
@@ -329,6 +337,7 @@ void reset_go_globals()
     S_DEPTH = MAX_PLY;
     M_DEPTH = 1;
     go_ponder = go_infinite = 0;
+    go_mate_plies = 0;
     move_overhead = MOVE_OVERHEAD_DEFAULT;
     caller_report = NULL;
     last_reply = last_line_move = Move{0, 0, 0, 0, 0};
@@ -367,7 +376,7 @@ GoSearch go_search(Position *p, Move *root_moves, IterationReport report)
 
     caller_report = report;
     last_reply = last_line_move = Move{0, 0, 0, 0, 0};
-    DeepeningPlan plan = {g.root_moves, M_DEPTH, S_DEPTH, 1, report_and_keep_reply};
+    DeepeningPlan plan = {g.root_moves, M_DEPTH, S_DEPTH, 1, report_and_keep_reply, go_mate_plies};
     // the table's search runs while the option Hash is above 0
     Deepening r = hash_mb > 0 ? deep_deepen(p, plan) : deepen(p, plan);
     // no answer while the host may still say "ponderhit" or, for "go infinite", "stop"

@@ -43,6 +43,10 @@ extern int32_t w_time, b_time, w_inc, b_inc;
 extern int S_DEPTH, M_DEPTH;
 extern int go_ponder;    // 1: the "go" line holds the word "ponder"
 extern int go_infinite;  // 1: the "go" line holds the word "infinite"
+// With Hash above 0, the plies of "go mate N" (2N - 1), else 0: the table's
+// pruned search cannot answer the question at a fixed depth, so it searches
+// until it proves such a mate (or another limit ends it).
+extern int go_mate_plies;
 enum { MOVE_OVERHEAD_DEFAULT = 30, MOVE_OVERHEAD_MAX = 5000 };
 extern int move_overhead;  // Move Overhead option: ms of each move's time lost to the host and the line
 void uci_go();             // "go": budget, deepening, info lines, bestmove
