@@ -64,6 +64,10 @@ static uint64_t node_limit()
 // This search's node limit (0: none), set before the helpers wake.
 static uint64_t nodes_allowed = 0;
 
+// A ponder search that reached its soft limit (counted from the "go ponder")
+// while it pondered: "ponderhit" ends it at once, with the search already done.
+static bool stop_on_ponderhit = false;
+
 // Sets a thread's nodes to its next check, `searched` nodes (of every thread)
 // into the search. Near a node limit every thread checks as the threads
 // together reach it, so that "go nodes" searches the nodes it names however
@@ -100,7 +104,8 @@ void node_counts_poll(ThreadRecord *t)
         return;
     }
     inc_totalmoves = searched;
-    if (clock_check(CLOCK_MARGIN)) deep_stop.store(1, std::memory_order_relaxed);
+    if (clock_check(CLOCK_MARGIN) || (stop_on_ponderhit && !pondering))
+        deep_stop.store(1, std::memory_order_relaxed);
     plan_poll(t, searched);
     if (t->report_countdown < 0 && exit_search == 0) {
         sel_depth = t->sel_depth;
@@ -318,9 +323,11 @@ static int multipv_iteration(ThreadRecord *t, int d, int lines)
 // now. The soft limit is the target; it shrinks while the best move stays,
 // grows when the score falls, and no iteration starts that could not end
 // near it. A single legal move or a proven mate ends the search at once.
+// It counts from the start of the search, so that the time spent pondering
+// on the move the opponent played counts as search done.
 static bool soft_limit_reached(const ThreadRecord *t, int d, int v, int previous, int stable)
 {
-    if (pondering || search_soft_ms >= search_hard_ms) return false;  // no clock of its own, or movetime
+    if (search_soft_ms >= search_hard_ms) return false;  // no clock of its own, or movetime
     if (t->root_count == 1) return true;
     const int mate_plies = v > MATE_BOUND ? MATE - v : v < -MATE_BOUND ? MATE + v : 0;
     if (mate_plies > 0 && d >= mate_plies + TIME_MATE_SLACK) return true;
@@ -331,7 +338,7 @@ static bool soft_limit_reached(const ThreadRecord *t, int d, int v, int previous
         const int drop = previous - v < TIME_DROP_CAP ? previous - v : TIME_DROP_CAP;
         factor *= 1.0 + (double)drop / TIME_DROP_DIVISOR;
     }
-    const double elapsed = (double)(uint32_t)(get_ms() - deadline_base);
+    const double elapsed = (double)(uint32_t)(get_ms() - start_search);
     return elapsed >= (double)search_soft_ms * factor * TIME_NEXT_PERCENT / 100.0;
 }
 
@@ -351,6 +358,7 @@ Deepening deep_deepen(Position *p, const DeepeningPlan &plan)
 
     ThreadRecord *t = records[0];
     deep_stop.store(0, std::memory_order_relaxed);
+    stop_on_ponderhit = false;
     ply = 0;
     start_record(t, p);
     int previous = 0, stable = 0;
@@ -423,7 +431,12 @@ Deepening deep_deepen(Position *p, const DeepeningPlan &plan)
             bkup = pv[0][0];
             if (!shown && plan.report && d >= plan.first_depth) plan.report(p, d, v);
             if (mate_proven(v, plan.mate_plies)) break;
-            if (d >= plan.first_depth && soft_limit_reached(t, d, v, previous_score, stable)) break;
+            if (d >= plan.first_depth && soft_limit_reached(t, d, v, previous_score, stable)) {
+                // while pondering the answer waits: the search goes on until "ponderhit" ends it
+                if (!pondering) break;
+                stop_on_ponderhit = true;
+            }
+            if (stop_on_ponderhit && !pondering) break;
             if (level > 0 && inc_totalmoves >= level_soft) break;
             if (nodes_allowed != 0 && inc_totalmoves >= nodes_allowed) break;
         }

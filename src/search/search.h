@@ -29,9 +29,10 @@ extern int Null_move;           // null-move reduction R
 extern int ponder_mode;         // UCI Ponder setting
 extern int PONDER_STOP;         // stop arrived while ponder_mode was set
 extern uint64_t bkup_time;      // budget granted on ponderhit: the hard limit for the table's search
-// The limits of one move in ms, set by the front end before the search starts
-// and counted, like search_budget, from deadline_base (the start, or the
-// ponderhit): the soft one is the target, the hard one is never passed.
+// The limits of one move in ms, set by the front end before the search starts:
+// the soft one is the target, counted from start_search (a ponder's time is
+// search done); the hard one, counted like search_budget from deadline_base
+// (the start, or the ponderhit), is never passed.
 extern uint64_t search_soft_ms;
 extern uint64_t search_hard_ms;
 // "movestogo" of the last go on the clock, 0 without one: near the end of a
