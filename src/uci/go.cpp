@@ -267,13 +267,25 @@ int go_limits(int color)
     return no_play;
 }
 
-// The info line of a finished iteration, and its log record.
+// The microsecond clock at the start of the last go_search: the table's
+// search is often done within a millisecond, and its rate must not read 0.
+static uint64_t go_start_us = 0;
+
+// The info line of a finished iteration, and its log record. With the table,
+// seldepth is never below the iteration's depth: a line cut short by the
+// table or a mate still counts the depth searched.
 static void report_iteration(Position *p, int d, int)
 {
     uint32_t elapsed = get_ms() - start_search;
     double nps = elapsed > 0 ? (double)inc_totalmoves * 1000.0 / (double)elapsed : 0.0;
+    int seldepth = sel_depth;
+    if (hash_mb > 0) {
+        const uint64_t us = get_us() - go_start_us;
+        nps = us > 0 ? (double)inc_totalmoves * 1000000.0 / (double)us : 0.0;
+        if (seldepth < d) seldepth = d;
+    }
     printf("info depth %d ", d);
-    printf("seldepth %d ", sel_depth);
+    printf("seldepth %d ", seldepth);
     if (report_multipv > 0) printf("multipv %d ", report_multipv);
     printf("nodes %lld ", (long long)inc_totalmoves);
     printf("nps %.0f ", nps);
@@ -373,6 +385,7 @@ GoSearch go_search(Position *p, Move *root_moves, IterationReport report)
     // while pondering the clock does not run: "ponderhit" starts the share
     pondering = go_ponder;
     start_clock(go_ponder ? (uint64_t)INFINITE_BUDGET : search_hard_ms);
+    go_start_us = get_us();
 
     caller_report = report;
     last_reply = last_line_move = Move{0, 0, 0, 0, 0};

@@ -154,4 +154,29 @@ TEST(UciHash, BestMovesAreLegal)
     }
 }
 
+// The iteration lines of the table's search: seldepth never below the depth
+// (a mate found early or the table's cut-offs used to leave it at 3 while
+// the depth reached 12), and a rate above 0 even when the search took less
+// than a millisecond.
+TEST(UciHash, IterationLinesCountSeldepthAndRate)
+{
+    UciHost host;
+    after_setoption(host, "setoption name Hash value 4");
+    static const std::regex line("info depth (\\d+) seldepth (\\d+) nodes \\d+ nps (\\d+) ");
+    for (const char *fen :
+         {"k7/8/2K5/8/8/8/8/7R w - - 0 1", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"}) {
+        SCOPED_TRACE(fen);
+        host.send(std::string("position fen ") + fen);
+        host.send("go depth 12");
+        const std::string out = host.until_bestmove();
+        int lines = 0;
+        for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it, lines++) {
+            EXPECT_GE(std::stoi((*it)[2]), std::stoi((*it)[1])) << (*it)[0];
+            EXPECT_GT(std::stoll((*it)[3]), 0) << (*it)[0];
+        }
+        EXPECT_EQ(lines, 12) << out;
+        host.send("ucinewgame");
+    }
+}
+
 }  // namespace
