@@ -289,6 +289,7 @@ static void report_iteration(Position *p, int d, int)
     if (report_multipv > 0) printf("multipv %d ", report_multipv);
     printf("nodes %lld ", (long long)inc_totalmoves);
     printf("nps %.0f ", nps);
+    if (hash_mb > 0) printf("hashfull %d ", table_hashfull());
     print_score(alpha_value);
     if (show_wdl && hash_mb > 0) {
         Wdl e = wdl_estimate(alpha_value, wdl_material(p));

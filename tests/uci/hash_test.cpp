@@ -179,4 +179,33 @@ TEST(UciHash, IterationLinesCountSeldepthAndRate)
     }
 }
 
+// hashfull: the per mille of entries this search has stored. It grows with the
+// search and starts again with the next one; with Hash 0 there is none.
+TEST(UciHash, HashfullCountsTheEntriesOfThisSearch)
+{
+    UciHost host;
+    static const std::regex line("info depth \\d+ seldepth \\d+ nodes \\d+ nps \\d+ hashfull (\\d+) ");
+    auto hashfull = [&](const std::string &go) {
+        host.send("position startpos");
+        host.send(go);
+        const std::string out = host.until_bestmove();
+        std::vector<int> v;
+        for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it)
+            v.push_back(std::stoi((*it)[1]));
+        return v;
+    };
+    EXPECT_TRUE(hashfull("go depth 3").empty());
+    after_setoption(host, "setoption name Hash value 1");
+    const std::vector<int> first = hashfull("go depth 15");
+    ASSERT_EQ(first.size(), 15u);
+    EXPECT_TRUE(std::is_sorted(first.begin(), first.end()));
+    EXPECT_LE(first.front(), 10);
+    EXPECT_GE(first.back(), 300);
+    EXPECT_LE(first.back(), 1000);
+    // the next search's first iteration stores few entries of its own
+    const std::vector<int> next = hashfull("go depth 2");
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_LE(next.front(), 10);
+}
+
 }  // namespace
