@@ -292,7 +292,7 @@ static void report_iteration(Position *p, int d, int)
     if (hash_mb > 0) printf("hashfull %d ", table_hashfull());
     print_score(alpha_value);
     if (show_wdl && hash_mb > 0) {
-        Wdl e = wdl_estimate(alpha_value, wdl_material(p));
+        Wdl e = position_wdl(p, alpha_value);
         printf("wdl %d %d %d ", e.win, e.draw, e.loss);
     }
     printf("time %0.f pv ", (double)elapsed);

@@ -87,6 +87,9 @@ struct Wdl {
 // a mate it gives, 0 0 1000 for one it gets) and the material of both sides.
 Wdl wdl_estimate(int score, int material);
 int wdl_material(const Position *p);  // pawns 1, knights and bishops 3, rooks 5, queens 9, both sides
+// The estimate for p with this score: a certain draw where no sequence of legal
+// moves can win (dead_position), else wdl_estimate with p's material.
+Wdl position_wdl(const Position *p, int score);
 
 // ---- perft.cpp -----------------------------------------------------------------------
 // "go perft N": "<move>: <leaves>" per legal move of p in generation order, a
