@@ -110,7 +110,7 @@ static void engine_move(Position *p)
         return;
     }
 
-    DeepeningPlan plan = {replies, 1, a_depth - 1, 0, print_iteration_line};
+    DeepeningPlan plan = {replies, 1, a_depth - 1, 0, print_iteration_line, 0};
     Deepening r = deepen(p, plan);
     // Before the first iteration completes, bkup still holds an earlier
     // search's move, which need not be legal here.
@@ -234,7 +234,7 @@ void cmd_analyze(Position *p)
     iteration_since = start_search;
 
     stop_at_input_end = 1;
-    DeepeningPlan plan = {n, 1, MAX_PLY - 1, 0, print_analysis_line};
+    DeepeningPlan plan = {n, 1, MAX_PLY - 1, 0, print_analysis_line, 0};
     deepen(p, plan);
     console_status_clear();
     stop_at_input_end = 0;

@@ -189,7 +189,7 @@ void limit_budget(uint64_t budget_ms)
     search_time = deadline_base + (uint32_t)budget_ms;
 }
 
-uint32_t clock_elapsed() { return get_ms() - deadline_base; }
+uint32_t search_elapsed() { return get_ms() - start_search; }
 
 // Elapsed time against the budget rather than the clock against start + budget:
 // the 32-bit clock wraps every 49.7 days, and the difference survives the wrap.

@@ -30,9 +30,10 @@ extern int Null_move;           // null-move reduction R
 extern int ponder_mode;         // UCI Ponder setting
 extern int PONDER_STOP;         // stop arrived while ponder_mode was set
 extern uint64_t bkup_time;      // budget granted on ponderhit: the hard limit for the table's search
-// The limits of one move in ms, set by the front end before the search starts
-// and counted, like search_budget, from deadline_base (the start, or the
-// ponderhit): the soft one is the target, the hard one is never passed.
+// The limits of one move in ms, set by the front end before the search starts:
+// the soft one is the target, counted from start_search (a ponder's time is
+// search done); the hard one, counted like search_budget from deadline_base
+// (the start, or the ponderhit), is never passed.
 extern uint64_t search_soft_ms;
 extern uint64_t search_hard_ms;
 // "movestogo" of the last go on the clock, 0 without one: near the end of a
@@ -95,8 +96,8 @@ void limit_budget(uint64_t budget_ms);
 // (setting exit_search) when the search must stop; margin is 20 ms at full-width
 // nodes and the root, 10 in quiescence. The caller keeps its own countdown.
 int clock_check(int margin);
-// Milliseconds since deadline_base (the start, or the ponderhit), unsigned 32-bit.
-uint32_t clock_elapsed();
+// Milliseconds since start_search (the "go"; a ponder's time included), unsigned 32-bit.
+uint32_t search_elapsed();
 // The deadline test alone: elapsed (now - deadline_base, unsigned 32-bit) + margin
 // against the 64-bit budget, so neither a clock wrap nor a huge budget misfires.
 int time_is_up(uint32_t now, int margin);
@@ -211,6 +212,9 @@ struct DeepeningPlan {
     int last_depth;
     int uci;                 // 1: null_cut cleared before each iteration, each root score kept in alpha_value
     IterationReport report;  // may be null
+    // deep_deepen: 0, or the plies of "go mate": the search answers once a mate
+    // in at most that many plies is proven (the original search ignores it)
+    int mate_plies;
 };
 struct Deepening {
     int completed;   // iterations completed

@@ -25,8 +25,11 @@ void reset_table_globals();       // frees the table
 // Allocates mb megabytes (0 frees the table) and clears it; 1 on success. A size
 // out of range or not allocatable prints one "info string" line and keeps the table.
 int hash_resize(int mb);
-void hash_clear();                      // empties every entry
-uint64_t table_entries();               // entries in the table, 0 without one
+void hash_clear();         // empties every entry
+uint64_t table_entries();  // entries in the table, 0 without one
+// The UCI hashfull: per mille of the first 1,000 entries (or of all, in a smaller
+// table) that hold a position stored by the current search; 0 without a table.
+int table_hashfull();
 uint64_t table_key(const Position *p);  // the position key with the castling rights folded in
 // The entry of this key into *hit, with its mate scores made relative to the
 // node at at_ply; 1 when there is one. Safe while other threads write.

@@ -32,7 +32,7 @@ void start_record(ThreadRecord *t, const Position *p)
     root_prepare(t);
 }
 
-void helper_search(ThreadRecord *t, const Position *game, const StackEntry *stack, int last_depth)
+void helper_search(ThreadRecord *t, const Position *game, const StackEntry *stack, int last_depth, int mate_plies)
 {
     const int top = game->stack_ply;
     memcpy(movestack, stack, sizeof(StackEntry) * (size_t)(top + 1));
@@ -51,8 +51,9 @@ void helper_search(ThreadRecord *t, const Position *game, const StackEntry *stac
         t->done = t->pv[0];
         t->done.score = v;
         t->completed.store(d, std::memory_order_relaxed);
-        // the deepest iteration asked for is done: the search has its answer
-        if (d >= last_depth) deep_stop.store(1, std::memory_order_relaxed);
+        // the deepest iteration asked for is done, or the mate asked for is
+        // found: the search has its answer
+        if (d >= last_depth || mate_proven(v, mate_plies)) deep_stop.store(1, std::memory_order_relaxed);
     }
 }
 
@@ -154,8 +155,14 @@ static void iterate(Deepener *g, Deepening *r)
         t->completed.store(d, std::memory_order_relaxed);
         plan_poll(t, total_nodes());
         publish_iteration(g, d, v);
-        // the soft limit, a level's nodes, the node limit
-        if (d >= plan.first_depth && soft_limit_reached(t, d, v, previous, g->stable)) break;
+        // the mate of "go mate", the soft limit (while pondering the answer
+        // waits for "ponderhit"), a level's nodes, the node limit
+        if (mate_proven(v, plan.mate_plies)) break;
+        if (d >= plan.first_depth && soft_limit_reached(t, d, v, previous, g->stable)) {
+            if (!pondering) break;
+            stop_on_ponderhit = true;
+        }
+        if (stop_on_ponderhit && !pondering) break;
         if (g->level > 0 && inc_totalmoves >= g->level_soft) break;
         if (node_limit_reached(inc_totalmoves)) break;
     }
@@ -163,16 +170,24 @@ static void iterate(Deepener *g, Deepening *r)
 }
 
 // A helper that completed a deeper iteration than the main thread answers
-// instead (with several lines the main thread's stand); true when one did.
+// instead (with several lines the main thread's stand); for "go mate" one
+// that proved the mate answers for threads that did not, and one that did
+// not never answers for one that did. True when a helper answers.
 static bool helper_answer(const Deepener *g, Deepening *r)
 {
     if (g->multi) return false;
+    const int mate_plies = g->plan->mate_plies;
     const ThreadRecord *deepest = NULL;
     int depth = r->completed > 0 ? g->t->completed.load(std::memory_order_relaxed) : 0;
+    bool mates = r->completed > 0 && mate_proven(alpha_value, mate_plies);
     for (int i = 1; i < deep_threads; i++) {
         const ThreadRecord *h = thread_record(i);
         const int c = h->completed.load(std::memory_order_relaxed);
-        if (c > depth && h->done.length > 0) {
+        if (c == 0 || h->done.length == 0) continue;
+        const bool helper_mates = mate_proven(h->done.score, mate_plies);
+        if (mates && !helper_mates) continue;
+        if (c > depth || (helper_mates && !mates)) {
+            mates = helper_mates;
             deepest = h;
             depth = c;
         }
@@ -225,11 +240,12 @@ Deepening deep_deepen(Position *p, const DeepeningPlan &plan)
     g.plan = &plan;
     g.root = p;
     deep_stop.store(0, std::memory_order_relaxed);
+    stop_on_ponderhit = false;
     ply = 0;
     start_record(g.t, p);
     plan_lines(&g);
     limits_start(g.level);
-    pool_start(p, plan.last_depth);
+    pool_start(p, plan.last_depth, plan.mate_plies);
 
     if (g.t->root_count > 0) iterate(&g, &r);
     deep_stop.store(1, std::memory_order_relaxed);

@@ -27,6 +27,7 @@ static int pool_generation = 0;  // counts searches started
 static int pool_busy = 0;        // helpers still searching
 static int pool_quit = 0;        // the helpers end
 static int pool_last_depth = 0;  // the deepest iteration a helper may start
+static int pool_mate_plies = 0;  // the search's DeepeningPlan::mate_plies
 static int pool_helpers = 0;     // helpers woken for the running search
 
 // The game as the main thread had it when the search began: helpers copy it
@@ -59,15 +60,16 @@ uint64_t total_nodes()
 static void helper_loop(int index, int seen)
 {
     for (;;) {
-        int last_depth;
+        int last_depth, mate_plies;
         {
             std::unique_lock<std::mutex> lock(pool_mutex);
             pool_wake.wait(lock, [&] { return pool_quit || pool_generation != seen; });
             if (pool_quit) return;
             seen = pool_generation;
             last_depth = pool_last_depth;
+            mate_plies = pool_mate_plies;
         }
-        helper_search(records[index], &game_position, game_stack, last_depth);
+        helper_search(records[index], &game_position, game_stack, last_depth, mate_plies);
         {
             std::lock_guard<std::mutex> lock(pool_mutex);
             if (--pool_busy == 0) pool_done.notify_all();
@@ -156,7 +158,7 @@ void reset_deep_globals()
     deep_stop.store(0);
 }
 
-void pool_start(const Position *p, int last_depth)
+void pool_start(const Position *p, int last_depth, int mate_plies)
 {
     const int helpers = deep_threads - 1;
     pool_helpers = helpers;
@@ -172,6 +174,7 @@ void pool_start(const Position *p, int last_depth)
     std::lock_guard<std::mutex> lock(pool_mutex);
     pool_busy = helpers;
     pool_last_depth = last_depth;
+    pool_mate_plies = mate_plies;
     pool_generation++;
     pool_wake.notify_all();
 }

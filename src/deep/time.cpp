@@ -10,6 +10,8 @@
 // which only this search knows of.
 static uint64_t nodes_allowed = 0;
 
+bool stop_on_ponderhit = false;
+
 void limits_start(int elo)
 {
     // the nearer of the front end's two node limits
@@ -72,7 +74,7 @@ void node_counts_poll(ThreadRecord *t)
     }
     inc_totalmoves = searched;
     // the level's cap stops the search as the front end's limits do
-    if (clock_check(CLOCK_MARGIN) || node_limit_reached(searched)) {
+    if (clock_check(CLOCK_MARGIN) || node_limit_reached(searched) || (stop_on_ponderhit && !pondering)) {
         exit_search = 1;
         deep_stop.store(1, std::memory_order_relaxed);
     }
@@ -86,10 +88,12 @@ void node_counts_poll(ThreadRecord *t)
 
 // The soft limit is the target; it shrinks while the best move stays, grows
 // when the score falls, and no iteration starts that could not end near it.
-// A single legal move or a proven mate ends the search at once.
+// A single legal move or a proven mate ends the search at once. It counts
+// from the start of the search, so that the time spent pondering on the move
+// the opponent played counts as search done.
 bool soft_limit_reached(const ThreadRecord *t, int d, int v, int previous, int stable)
 {
-    if (pondering || search_soft_ms >= search_hard_ms) return false;  // no clock of its own, or movetime
+    if (search_soft_ms >= search_hard_ms) return false;  // no clock of its own, or movetime
     if (t->root_count == 1) return true;
     const int mate_plies = v > MATE_BOUND ? MATE - v : v < -MATE_BOUND ? MATE + v : 0;
     if (mate_plies > 0 && d >= mate_plies + TIME_MATE_SLACK) return true;
@@ -100,6 +104,6 @@ bool soft_limit_reached(const ThreadRecord *t, int d, int v, int previous, int s
         const int drop = previous - v < TIME_DROP_CAP ? previous - v : TIME_DROP_CAP;
         factor *= 1.0 + (double)drop / TIME_DROP_DIVISOR;
     }
-    const double elapsed = (double)clock_elapsed();
+    const double elapsed = (double)search_elapsed();
     return elapsed >= (double)search_soft_ms * factor * TIME_NEXT_PERCENT / 100.0;
 }

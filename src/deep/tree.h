@@ -235,16 +235,23 @@ bool picker_next(Picker *k, Move *out);
 ThreadRecord *thread_record(int i);  // record i (0: the main thread's), once pool_ensure made it
 int pool_ensure();                   // records and helpers for deep_threads threads; their number
 // Wakes the helpers on the root p with the game as it stands, each to search
-// up to last_depth on its own until deep_stop.
-void pool_start(const Position *p, int last_depth);
+// up to last_depth (or, with mate_plies above 0, to a mate in that many
+// plies) on its own until deep_stop.
+void pool_start(const Position *p, int last_depth, int mate_plies);
 void pool_finish();      // waits until every helper has stopped
 uint64_t total_nodes();  // the nodes of every thread of this search
 
 // ---- iteration.cpp: a thread's deepening -------------------------------------------------------------
 // The record set for a search from p: board, counts, frames, aged histories, root moves.
 void start_record(ThreadRecord *t, const Position *p);
-// A helper's whole search of game (stack: the game's undo stack) up to last_depth.
-void helper_search(ThreadRecord *t, const Position *game, const StackEntry *stack, int last_depth);
+// A helper's whole search of game (stack: the game's undo stack) up to
+// last_depth, or until it proves the mate of "go mate" (mate_plies above 0).
+void helper_search(ThreadRecord *t, const Position *game, const StackEntry *stack, int last_depth, int mate_plies);
+// Whether v proves the mate that "go mate" asks for (mate_plies above 0).
+static inline bool mate_proven(int v, int mate_plies)
+{
+    return mate_plies > 0 && v > MATE_BOUND && MATE - v <= mate_plies;
+}
 
 // ---- time.cpp: the limits of one search -----------------------------------------------------------------
 // The node limit of this search from the front end's limits and, at a weaker
@@ -255,6 +262,9 @@ void plan_poll(ThreadRecord *t, uint64_t searched);  // the nodes to t's next ch
 // After a completed iteration of depth d with score v (the one before:
 // previous; `stable` iterations with the same best move): whether to answer now.
 bool soft_limit_reached(const ThreadRecord *t, int d, int v, int previous, int stable);
+// A ponder search that reached its soft limit (counted from the "go ponder")
+// while it pondered: "ponderhit" ends it at once, with the search already done.
+extern bool stop_on_ponderhit;
 
 // ---- node.cpp ----------------------------------------------------------------------------------------
 extern std::atomic<int> deep_stop;  // 1 once every thread must unwind

@@ -282,6 +282,11 @@ int makemovelist(Position *p, Move *list);  // legal moves in the fixed order; r
 int makemovelist_known(Position *p, Move *list, int in_check);
 // ---- captures.cpp ----------------------------------------------------------------
 int makepseudocaptures(Position *p, Move *list);  // captures, en passant, queen promotions; not legality-tested
+// ---- dead.cpp ----------------------------------------------------------------------
+// 1 when no sequence of legal moves can mate, for either side: no pawn, rook or
+// queen, and either at most one minor piece on the board or only bishops, all
+// on squares of one colour (the draw rules' insufficient material).
+int dead_position(const Position *p);
 // ---- count.cpp --------------------------------------------------------------------
 int count_legal_moves(Position *p);  // same count as makemovelist, no list written
 // The sum of count_legal_moves over the positions after each legal move of p,

@@ -13,6 +13,7 @@ int S_DEPTH = MAX_PLY;
 int M_DEPTH = 1;
 int go_ponder = 0;
 int go_infinite = 0;
+int go_mate_plies = 0;
 
 // A clock that is spent, negative or unreadable still gets a search, the
 // shortest there is, rather than the keyword's default.
@@ -152,6 +153,7 @@ int go_limits(int color)
     S_DEPTH = MAX_PLY;
     M_DEPTH = 1;
     go_ponder = go_infinite = 0;
+    go_mate_plies = 0;
     search_node_limit = 0;
 
     // Every word of the line, in any order; a keyword's number is the next
@@ -208,10 +210,16 @@ int go_limits(int color)
         limited = 1;
     }
     if (mate > 0) {
-        // Beyond S_DEPTH no iteration runs; keep 2k - 1 from overflowing.
-        M_DEPTH = mate <= MAX_PLY ? 2 * mate - 1 : 2 * MAX_PLY + 1;
-        // the iteration for k moves answers the question: found or not, it is the last
-        if (M_DEPTH <= S_DEPTH) S_DEPTH = M_DEPTH;
+        // keep 2k - 1 from overflowing
+        const int plies = mate <= MAX_PLY ? 2 * mate - 1 : 2 * MAX_PLY + 1;
+        if (hash_mb > 0) {
+            go_mate_plies = plies;
+        } else {
+            // Beyond S_DEPTH no iteration runs; the iteration for k moves
+            // answers the question: found or not, it is the last.
+            M_DEPTH = plies;
+            if (M_DEPTH <= S_DEPTH) S_DEPTH = M_DEPTH;
+        }
         limited = 1;
         no_play = 1;
     }
@@ -260,19 +268,32 @@ int go_limits(int color)
     return no_play;
 }
 
-// The info line of a finished iteration, and its log record.
+// The microsecond clock at the start of the last go_search: the table's
+// search is often done within a millisecond, and its rate must not read 0.
+static uint64_t go_start_us = 0;
+
+// The info line of a finished iteration, and its log record. With the table,
+// seldepth is never below the iteration's depth: a line cut short by the
+// table or a mate still counts the depth searched.
 static void report_iteration(Position *p, int d, int)
 {
     uint32_t elapsed = get_ms() - start_search;
     double nps = elapsed > 0 ? (double)inc_totalmoves * 1000.0 / (double)elapsed : 0.0;
+    int seldepth = sel_depth;
+    if (hash_mb > 0) {
+        const uint64_t us = get_us() - go_start_us;
+        nps = us > 0 ? (double)inc_totalmoves * 1000000.0 / (double)us : 0.0;
+        if (seldepth < d) seldepth = d;
+    }
     printf("info depth %d ", d);
-    printf("seldepth %d ", sel_depth);
+    printf("seldepth %d ", seldepth);
     if (report_multipv > 0) printf("multipv %d ", report_multipv);
     printf("nodes %lld ", (long long)inc_totalmoves);
     printf("nps %.0f ", nps);
+    if (hash_mb > 0) printf("hashfull %d ", table_hashfull());
     print_score(alpha_value);
     if (show_wdl && hash_mb > 0) {
-        Wdl e = wdl_estimate(alpha_value, wdl_material(p));
+        Wdl e = position_wdl(p, alpha_value);
         printf("wdl %d %d %d ", e.win, e.draw, e.loss);
     }
     printf("time %0.f pv ", (double)elapsed);
@@ -329,6 +350,7 @@ void reset_go_globals()
     S_DEPTH = MAX_PLY;
     M_DEPTH = 1;
     go_ponder = go_infinite = 0;
+    go_mate_plies = 0;
     move_overhead = MOVE_OVERHEAD_DEFAULT;
     caller_report = NULL;
     last_reply = last_line_move = MOVE_NONE;
@@ -363,10 +385,11 @@ GoSearch go_search(Position *p, Move *root_moves, IterationReport report)
     // while pondering the clock does not run: "ponderhit" starts the share
     pondering = go_ponder;
     start_clock(go_ponder ? (uint64_t)INFINITE_BUDGET : search_hard_ms);
+    go_start_us = get_us();
 
     caller_report = report;
     last_reply = last_line_move = MOVE_NONE;
-    DeepeningPlan plan = {g.root_moves, M_DEPTH, S_DEPTH, 1, report_and_keep_reply};
+    DeepeningPlan plan = {g.root_moves, M_DEPTH, S_DEPTH, 1, report_and_keep_reply, go_mate_plies};
     // the table's search runs while the option Hash is above 0
     Deepening r = hash_mb > 0 ? deep_deepen(p, plan) : deepen(p, plan);
     // no answer while the host may still say "ponderhit" or, for "go infinite", "stop"
