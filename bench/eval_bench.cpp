@@ -1,5 +1,7 @@
-// bench/eval_bench.cpp: speed of the static evaluation, the recount and the
-// rating and sorting of move lists. Prints figures; asserts nothing.
+// bench/eval_bench.cpp: speed of the static evaluations (the original
+// search's and the tapered one of the search with the table, with its pawn
+// table and score cache and without), the recount and the rating and sorting
+// of move lists. Prints figures; asserts nothing.
 #include <stdio.h>
 #include <sys/time.h>
 #include "console/console.h"
@@ -37,6 +39,20 @@ int main()
     for (long k = 0; k < N; k++) sink += evalnega(&pos[k & (NPOS - 1)]);
     double t1 = now_s();
     printf("evalnega: %.1f ns per call (%ld calls)\n", (t1 - t0) * 1e9 / N, N);
+
+    // the tapered evaluation: without a table every call scores the pawns; with
+    // one, the positions repeat, as transpositions do, and the cache answers
+    const long T = 5000000;
+    t0 = now_s();
+    for (long k = 0; k < T; k++) sink += eval_tapered(&pos[k & (NPOS - 1)], NULL);
+    t1 = now_s();
+    printf("eval_tapered, no pawn table: %.1f ns per call\n", (t1 - t0) * 1e9 / T);
+    static PawnTable pawns;
+    pawn_table_clear(&pawns);
+    t0 = now_s();
+    for (long k = 0; k < T; k++) sink += eval_tapered(&pos[k & (NPOS - 1)], &pawns);
+    t1 = now_s();
+    printf("eval_tapered, pawn table: %.1f ns per call\n", (t1 - t0) * 1e9 / T);
 
     const long R = 2000000;
     t0 = now_s();

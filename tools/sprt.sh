@@ -5,7 +5,9 @@
 #   MATCH=/path/to/match tools/sprt.sh NEW OLD [TC] [CONCURRENCY] [BOUNDS] [OUT]
 # MATCH is the folder of match.mjs (npm ci done there); OUT a folder for the
 # PGN, JSON and log (default sprt-<date>). SEED (default 1) picks the order of
-# the openings: a second run beside a first needs another.
+# the openings: a second run beside a first needs another. NEW_OPTS and
+# OLD_OPTS add options to one side only (EvalFile=net.nnue against
+# EvalFile=tapered tests a net with one build).
 set -euo pipefail
 new=$(readlink -f "$1")
 old=$(readlink -f "$2")
@@ -18,6 +20,8 @@ opts=${OPTS:-Hash=16 Threads=1}
 mkdir -p "$out"
 args=()
 for o in $opts; do args+=(--opt1 "$o" --opt2 "$o"); done
+for o in ${NEW_OPTS:-}; do args+=(--opt1 "$o"); done
+for o in ${OLD_OPTS:-}; do args+=(--opt2 "$o"); done
 cd "$match"
 exec node match.mjs --e1 "$new" --name1 new --cwd1 "$out/run/new-{slot}" \
   --e2 "$old" --name2 old --cwd2 "$out/run/old-{slot}" "${args[@]}" \

@@ -51,6 +51,7 @@ void engine_reset()
     reset_control_globals();
     reset_ordering_globals();
     reset_pv_globals();
+    reset_filter_globals();
     reset_root_globals();
     reset_table_globals();
     reset_deep_globals();

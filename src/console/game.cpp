@@ -116,23 +116,6 @@ void game_play(Position *p, Move m, int by_engine)
     remember_position(p);
 }
 
-// No sequence of legal moves can mate: no pawn, rook or queen, and either at
-// most one minor piece on the board or only bishops, all on squares of one colour.
-static int dead_position(const Position *p)
-{
-    int minors = 0, knights = 0, light = 0, dark = 0;
-    for (int sq = 21; sq <= 98; sq++) {
-        const int c = p->squares[sq] < 0 ? -p->squares[sq] : p->squares[sq];
-        if (c == EMPTY || c == KING || c == BORDER) continue;
-        if (c == PAWN || c == ROOK || c == QUEEN) return 0;
-        minors++;
-        if (c == KNIGHT) knights++;
-        if (((sq % 10) + (sq / 10)) % 2) dark++;
-        else light++;
-    }
-    return minors <= 1 || (knights == 0 && (light == 0 || dark == 0));
-}
-
 static int repetitions(const Position *p)
 {
     const int k = p->stack_ply;

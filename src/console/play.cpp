@@ -93,7 +93,7 @@ static void engine_move(Position *p)
 {
     // once "quit" has been read, no search queued before it starts
     if (quit_pending) return;
-    int replies = search_reset(p, reply_list, 16384, 0);
+    int replies = search_reset(p, reply_list, CLOCK_FIRST_REPLY, 0);
     start_clock((uint64_t)calctime);
     Move first_reply = reply_list[0];
     print_header();
@@ -110,7 +110,7 @@ static void engine_move(Position *p)
         return;
     }
 
-    DeepeningPlan plan = {replies, 1, a_depth - 1, 0, print_iteration_line};
+    DeepeningPlan plan = {replies, 1, a_depth - 1, 0, print_iteration_line, 0};
     Deepening r = deepen(p, plan);
     // Before the first iteration completes, bkup still holds an earlier
     // search's move, which need not be legal here.
@@ -225,7 +225,8 @@ void cmd_analyze(Position *p)
     int64_t saved_calctime = calctime;
     int saved_halfmove_nr = p->halfmove_nr;
 
-    int n = search_reset(p, list22, 4096, RESET_ORDERING);
+    int n = search_reset(p, list22, CLOCK_FIRST_ANALYSIS, RESET_ORDERING);
+    clear_killers();
     calctime = 99999999;
 
     print_header();
@@ -233,7 +234,7 @@ void cmd_analyze(Position *p)
     iteration_since = start_search;
 
     stop_at_input_end = 1;
-    DeepeningPlan plan = {n, 1, MAX_PLY - 1, 0, print_analysis_line};
+    DeepeningPlan plan = {n, 1, MAX_PLY - 1, 0, print_analysis_line, 0};
     deepen(p, plan);
     console_status_clear();
     stop_at_input_end = 0;
@@ -259,7 +260,7 @@ void cmd_new(Position *p)
 static int find_move(Move *list, int n, Move m)
 {
     for (int i = 0; i < n; i++)
-        if (list[i].from == m.from && list[i].to == m.to && list[i].kind == m.kind) return 1;
+        if (move_equal(list[i], m)) return 1;
     return 0;
 }
 

@@ -1,11 +1,12 @@
 // deep/deep.h: the search that runs while the UCI option Hash is above 0: a
 // transposition table shared by its threads, a principal-variation search
 // with a staged move picker, exchange evaluation and history tables, run by
-// one or more threads on the same root (the option Threads). The original
-// search (search/) stays as it is and never touches anything here.
+// one or more threads on the same root (the option Threads). It shares the
+// limits, the clock, the reports and the answer with the original search
+// through control/, and includes nothing of that search.
 #pragma once
 #include <stdint.h>
-#include "search/search.h"
+#include "control/control.h"
 
 // ---- table.cpp: the transposition table behind the UCI option Hash -------------------------
 enum { HASH_MAX_MB = 1024, TABLE_BUCKET = 4 };
@@ -24,8 +25,11 @@ void reset_table_globals();       // frees the table
 // Allocates mb megabytes (0 frees the table) and clears it; 1 on success. A size
 // out of range or not allocatable prints one "info string" line and keeps the table.
 int hash_resize(int mb);
-void hash_clear();                      // empties every entry
-uint64_t table_entries();               // entries in the table, 0 without one
+void hash_clear();         // empties every entry
+uint64_t table_entries();  // entries in the table, 0 without one
+// The UCI hashfull: per mille of the first 1,000 entries (or of all, in a smaller
+// table) that hold a position stored by the current search; 0 without a table.
+int table_hashfull();
 uint64_t table_key(const Position *p);  // the position key with the castling rights folded in
 // The entry of this key into *hit, with its mate scores made relative to the
 // node at at_ply; 1 when there is one. Safe while other threads write.
@@ -38,7 +42,7 @@ void table_store(uint64_t key, int score, int depth, int bound, Move m, int at_p
 int score_to_table(int v, int at_ply);    // a root-relative mate score made node-relative
 int score_from_table(int v, int at_ply);  // and back
 
-// ---- threads.cpp: the searching threads -----------------------------------------------------
+// ---- threads.cpp, iteration.cpp, level.cpp: the searching threads, their deepening, weaker levels ----
 enum { THREADS_MAX = 256, MULTIPV_MAX = 256 };
 extern int deep_threads;        // threads the next search runs with (the UCI option Threads)
 extern int deep_threads_limit;  // most threads deep_set_threads starts; the fuzz harness lowers it

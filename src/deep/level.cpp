@@ -33,12 +33,12 @@ int level_choice(const ThreadRecord *t, int lines, int elo)
 {
     const int margin = level_margin(elo);
     if (margin <= 0 || lines <= 1) return 0;
-    const int best = t->line_score[0];
+    const int best = t->lines[0].score;
     if (best > MATE_BOUND || best < -MATE_BOUND) return 0;  // a mate is never given away
     double weight[MULTIPV_MAX], total = 0;
     int n = 0;
-    for (int k = 0; k < lines && t->line_score[k] >= best - margin; k++, n++) {
-        weight[k] = exp(-(double)(best - t->line_score[k]) * 3.0 / (margin + 1));
+    for (int k = 0; k < lines && t->lines[k].score >= best - margin; k++, n++) {
+        weight[k] = exp(-(double)(best - t->lines[k].score) * LEVEL_WEIGHT_SLOPE / (margin + 1));
         total += weight[k];
     }
     double x = (double)(level_draw() >> 11) / 9007199254740992.0 * total;

@@ -41,7 +41,7 @@ void lone_new_game(LoneSearch *s)
 
 LoneResult lone_search(LoneSearch *s, const Position *p, uint64_t soft_nodes, uint64_t hard_nodes)
 {
-    LoneResult r = {Move{0, 0, 0, 0, 0}, 0, 0, 0};
+    LoneResult r = {MOVE_NONE, 0, 0, 0};
     ThreadRecord *t = &s->record;
     s->table.generation++;
     own_table_attach(&s->table);
@@ -56,7 +56,7 @@ LoneResult lone_search(LoneSearch *s, const Position *p, uint64_t soft_nodes, ui
         const int v = root_iteration(t, d, previous, 0);
         if (stopped(t)) break;
         previous = v;
-        r.best = t->pv[0][0];
+        r.best = t->pv[0].moves[0];
         r.score = v;
         r.depth = d;
         t->completed.store(d, std::memory_order_relaxed);

@@ -5,6 +5,14 @@
 // ---- exchange values (see.cpp and the move picker) ----------------------------------------
 enum { SEE_PAWN = 100, SEE_KNIGHT = 320, SEE_BISHOP = 330, SEE_ROOK = 500, SEE_QUEEN = 950, SEE_KING = 20000 };
 
+// ---- move order (picker.cpp, root.cpp) -----------------------------------------------------
+enum {
+    CAPTURE_VICTIM_SCALE = 16,  // a capture's score: scale * victim value + capture history / divisor
+    CAPTURE_HISTORY_DIVISOR = 8,
+    ROOT_TABLE_MOVE = 1 << 20,  // the root's order: the table's move above every capture,
+    ROOT_CAPTURE = 1000,        // captures by victim above the quiet moves (scored 0)
+};
+
 // ---- histories (history.h) ----------------------------------------------------------------
 enum {
     HISTORY_LIMIT = 16384,      // every history entry stays within +-this
@@ -25,14 +33,16 @@ enum {
     NULL_DEPTH_DIVISOR = 3,
     NULL_EVAL_DIVISOR = 200,
     NULL_EVAL_CAP = 3,
-    IIR_DEPTH = 4,             // without a table move from this depth on: one ply less
-    SINGULAR_DEPTH = 8,        // singular extension: from this depth
-    SINGULAR_TABLE_SLACK = 3,  // with a table entry at most this much shallower
-    SINGULAR_MARGIN = 2,       // the excluded search's beta: table score - margin * depth
-    LMP_DEPTH = 8,             // late-move pruning of quiet moves up to this depth
-    LMP_BASE = 3,              // quiet moves tried before it: (base + depth^2) / (2 - improving)
-    FUTILITY_DEPTH = 8,        // futility pruning of quiet moves up to this depth
-    FUTILITY_BASE = 90,        // eval + base + per_depth * depth <= alpha
+    IIR_DEPTH = 4,                // without a table move from this depth on: one ply less
+    SINGULAR_DEPTH = 8,           // singular extension: from this depth
+    SINGULAR_TABLE_SLACK = 3,     // with a table entry at most this much shallower
+    SINGULAR_MARGIN = 2,          // the excluded search's beta: table score - margin * depth
+    SINGULAR_DOUBLE_MARGIN = 20,  // off the principal line, this far below it: two plies more
+    DOUBLE_EXT_MAX = 6,           // but not past this many double extensions on the way
+    LMP_DEPTH = 8,                // late-move pruning of quiet moves up to this depth
+    LMP_BASE = 3,                 // quiet moves tried before it: (base + depth^2) / (2 - improving)
+    FUTILITY_DEPTH = 8,           // futility pruning of quiet moves up to this depth
+    FUTILITY_BASE = 90,           // eval + base + per_depth * depth <= alpha
     FUTILITY_PER_DEPTH = 100,
     SEE_QUIET_MARGIN = 60,     // quiet moves losing more than margin * depth are pruned
     SEE_CAPTURE_MARGIN = 100,  // captures losing more than margin * depth are pruned
@@ -67,5 +77,7 @@ enum {
     POLL_INTERVAL = 1024,      // most nodes of a thread between checks (the main thread's: of the clock)
     REPORT_INTERVAL = 262144,  // nodes of the main thread between progress reports
 };
+// A level's line within the margin is drawn with weight exp(-slope * shortfall / (margin + 1)).
+static const double LEVEL_WEIGHT_SLOPE = 3.0;
 // The soft limit's factor by iterations of the same best move (0, 1, ... TIME_STABLE_ITERATIONS).
 static const double TIME_STABILITY[TIME_STABLE_ITERATIONS + 1] = {1.9, 1.45, 1.15, 0.95, 0.8, 0.7, 0.6};

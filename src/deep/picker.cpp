@@ -16,7 +16,8 @@ static inline int capture_score(const ThreadRecord *t, const Move &m)
     const int victim = m.captured < 0 ? -m.captured : m.captured;
     const int code = t->pos.squares[m.from];
     const int promo = is_queen_promotion(m.kind) ? SEE_QUEEN : 0;
-    return 16 * (see_value(victim) + promo) + t->capture_history[code + 6][sq64(m.to)][victim] / 8;
+    return CAPTURE_VICTIM_SCALE * (see_value(victim) + promo) +
+           t->capture_history[code + 6][sq64(m.to)][victim] / CAPTURE_HISTORY_DIVISOR;
 }
 
 // The table's move when it is a legal move here: an ordinary move is checked
@@ -50,10 +51,10 @@ static void start(Picker *k, ThreadRecord *t, uint64_t key, const Move &table_mo
     k->cap_n = k->cap_next = k->bad_n = k->bad_next = k->quiet_n = k->quiet_next = 0;
     k->skip_quiets = 0;
     k->futile = -MATE;
-    k->killer1 = k->killer2 = k->counter = Move{0, 0, 0, 0, 0};
+    k->killer1 = k->killer2 = k->counter = MOVE_NONE;
     Move m;
     const bool ok = table_move_legal(t, table_move, in_check, &m, ply) && (!qs || in_check || is_tactical(m));
-    k->table_move = ok ? m : Move{0, 0, 0, 0, 0};
+    k->table_move = ok ? m : MOVE_NONE;
     k->stage = ok         ? STAGE_TABLE
                : in_check ? STAGE_EVASIONS_MAKE
                : qs       ? STAGE_QS_CAPTURES_MAKE

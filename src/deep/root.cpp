@@ -16,8 +16,8 @@ void root_prepare(ThreadRecord *t)
     int score[256];
     for (int i = 0; i < t->root_count; i++) {
         const Move &m = t->root_moves[i];
-        score[i] = hit && move_equal(m, make_move(h.from, h.to, 0, h.kind)) ? 1 << 20
-                   : is_tactical(m)                                         ? see_value(m.captured) + 1000
+        score[i] = hit && move_equal(m, make_move(h.from, h.to, 0, h.kind)) ? ROOT_TABLE_MOVE
+                   : is_tactical(m)                                         ? see_value(m.captured) + ROOT_CAPTURE
                                                                             : 0;
     }
     // a stable insertion sort: equal moves keep the generator's order
@@ -38,7 +38,7 @@ static int root_pass(ThreadRecord *t, int alpha, int beta, int d, int first)
 {
     Position *p = &t->pos;
     Frame *f = &t->frame[2];
-    t->pv_length[0] = 0;
+    t->pv[0].length = 0;
     int best = -MATE;
     for (int i = first; i < t->root_count; i++) {
         const Move m = t->root_moves[i];
@@ -65,10 +65,7 @@ static int root_pass(ThreadRecord *t, int alpha, int beta, int d, int first)
         if (stopped(t)) return best > -MATE ? best : alpha;
         if (v > best) best = v;
         if (v > alpha) {
-            t->pv[0][0] = m;
-            const int n = t->pv_length[1];
-            for (int j = 1; j < n; j++) t->pv[0][j] = t->pv[1][j];
-            t->pv_length[0] = n > 1 ? n : 1;
+            line_raise(t, 0, m);
             for (int j = i; j > first; j--) t->root_moves[j] = t->root_moves[j - 1];
             t->root_moves[first] = m;
             if (v >= beta) return v;
@@ -107,6 +104,6 @@ int root_iteration(ThreadRecord *t, int d, int previous, int first)
     } else {
         v = root_pass(t, -MATE, MATE, d, first);
     }
-    if (!stopped(t)) table_store(table_key(&t->pos), v, d, BOUND_EXACT, t->pv[0][0], 0);
+    if (!stopped(t)) table_store(table_key(&t->pos), v, d, BOUND_EXACT, t->pv[0].moves[0], 0);
     return v;
 }

@@ -7,31 +7,36 @@ static const int exchange_value[7] = {0, SEE_PAWN, SEE_KNIGHT, SEE_BISHOP, SEE_R
 
 int see_value(int code) { return exchange_value[code < 0 ? -code : code]; }
 
-// The eight lines through a square, straight first, and the knight's leaps.
-static const int line_step[8] = {-10, 10, -1, 1, -11, -9, 9, 11};
-static const int leap_step[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
+// The eight lines through a square: movegen's unit steps (mv_k), straight
+// first, in the order that settles which of two equal attackers goes first.
+static constexpr int line_step[8] = {-10, 10, -1, 1, -11, -9, 9, 11};
+static constexpr bool lines_in_order()
+{
+    for (int l = 0; l < 8; l++)
+        if (line_of_step(line_step[l]) != (l < 4 ? LINE_STRAIGHT : LINE_DIAGONAL)) return false;
+    return true;
+}
+static_assert(lines_in_order(), "straight unit steps first, then the diagonal ones");
 
 // The pieces on one line from the target outward, nearest first.
-struct Line {
+struct Ray {
     int sq[8];
     int dist[8];  // each one's distance from the target, in steps
     int n;
     int next;  // the first not yet used
 };
 
-// Whether the piece of code c at distance `dist` along line l (step d from
-// the target) attacks the target once the pieces in front of it are gone.
-static inline bool attacks_along(int c, int l, int dist)
+// Whether the piece of code c at distance `dist` along unit step d from the
+// target attacks the target once the pieces in front of it are gone: a
+// slider on its own kind of line, a king or pawn next to it.
+static inline bool attacks_along(int c, int d, int dist)
 {
     const int kind = c < 0 ? -c : c;
-    if (kind == QUEEN) return true;
-    if (kind == ROOK) return l < 4;
-    if (kind == BISHOP) return l >= 4;
+    if (line_tables.of_kind[kind] & line_tables.of_step[d + 11]) return true;
     if (dist != 1) return false;
     if (kind == KING) return true;
     // a white pawn takes toward rank 8 (from below the target: steps 9, 11 from it)
-    if (kind == PAWN) return c > 0 ? (l == 6 || l == 7) : (l == 4 || l == 5);
-    return false;
+    return kind == PAWN && (c > 0 ? d == 9 || d == 11 : d == -9 || d == -11);
 }
 
 bool see_at_least(const Position *p, const Move &m, int threshold)
@@ -49,23 +54,23 @@ bool see_at_least(const Position *p, const Move &m, int threshold)
     if (!(p->color == 1 ? attack_w(q, to) : attack_b(q, to))) return true;
 
     // every piece that can take on the target, by line and by leap
-    Line lines[8];
+    Ray lines[8];
     int leaper_sq[8], leapers = 0;
     for (int l = 0; l < 8; l++) {
-        Line &ln = lines[l];
+        Ray &ln = lines[l];
         ln.n = ln.next = 0;
         int x = to + line_step[l];
         int dist = 1;
         for (; sq[x] != BORDER; x += line_step[l], dist++) {
             const int c = sq[x];
             if (c == 0) continue;
-            if (!attacks_along(c, l, dist)) break;  // it blocks the line for good
+            if (!attacks_along(c, line_step[l], dist)) break;  // it blocks the line for good
             ln.sq[ln.n] = x;
             ln.dist[ln.n++] = dist;
         }
     }
     for (int i = 0; i < 8; i++) {
-        const int x = to + leap_step[i];
+        const int x = to + mv_s[i];
         if (x >= 0 && x < 120 && (sq[x] == KNIGHT || sq[x] == -KNIGHT)) leaper_sq[leapers++] = x;
     }
     bool used_leaper[8] = {false, false, false, false, false, false, false, false};
@@ -81,11 +86,11 @@ bool see_at_least(const Position *p, const Move &m, int threshold)
         // the least valuable attacker of `side`
         int best_value = 1 << 30, best_line = -1, best_leaper = -1;
         for (int l = 0; l < 8; l++) {
-            const Line &ln = lines[l];
+            const Ray &ln = lines[l];
             if (ln.next >= ln.n) continue;
             const int c = sq[ln.sq[ln.next]];
             // a piece further out only joins once the one in front has gone
-            if (!attacks_along(c, l, ln.dist[ln.next]) || c * side < 0) continue;
+            if (!attacks_along(c, line_step[l], ln.dist[ln.next]) || c * side < 0) continue;
             const int v = see_value(c);
             if (v < best_value) {
                 best_value = v;
@@ -112,10 +117,10 @@ bool see_at_least(const Position *p, const Move &m, int threshold)
             if (best_value == SEE_KING) {
                 bool defended = false;
                 for (int l = 0; l < 8 && !defended; l++) {
-                    const Line &ln = lines[l];
+                    const Ray &ln = lines[l];
                     if (ln.next >= ln.n) continue;
                     const int c = sq[ln.sq[ln.next]];
-                    defended = attacks_along(c, l, ln.dist[ln.next]) && c * side > 0;
+                    defended = attacks_along(c, line_step[l], ln.dist[ln.next]) && c * side > 0;
                 }
                 for (int i = 0; i < leapers && !defended; i++)
                     defended = !used_leaper[i] && sq[leaper_sq[i]] * side > 0;

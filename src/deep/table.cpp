@@ -196,6 +196,19 @@ void own_table_attach(const OwnTable *o)
     search_generation = o->generation;
 }
 
+// A sample from the start of the table: the keys spread over all of it alike.
+int table_hashfull()
+{
+    const uint64_t n = table_entries() < 1000 ? table_entries() : 1000;
+    if (n == 0) return 0;
+    uint64_t used = 0;
+    for (uint64_t i = 0; i < n; i++) {
+        const uint64_t d = table[i].data.load(std::memory_order_relaxed);
+        used += data_bound(d) != 0 && data_generation(d) == table_generation;
+    }
+    return (int)(used * 1000 / n);
+}
+
 static inline TableSlot *bucket_of(uint64_t key) { return table + (key & (table_buckets - 1)) * TABLE_BUCKET; }
 
 // The child's key from the move alone (ordinary moves). A guess: a move that

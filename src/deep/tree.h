@@ -32,6 +32,15 @@ static inline bool is_queen_promotion(int kind) { return kind == KIND_WHITE_QUEE
 // The moves the capture stage lists: captures, en passant, queen promotions.
 static inline bool is_tactical(const Move &m) { return m.captured != 0 || is_queen_promotion(m.kind); }
 
+// ---- a line of moves and its score --------------------------------------------------------------
+// The best line below a node (the score unused), a helper's last completed
+// iteration, one of several best root lines (MultiPV).
+struct Line {
+    Move moves[MAX_PLY + 1];
+    int length;
+    int score;
+};
+
 // ---- one ply of a thread's search ---------------------------------------------------------------
 struct Frame {
     Move move;        // the move that led to the next ply; from 0 for a pass
@@ -105,16 +114,9 @@ struct ThreadRecord {
     // the root
     Move root_moves[256];
     int root_count;
-    // a helper's last completed iteration: its line and score
-    Move done_pv[MAX_PLY + 1];
-    int done_length, done_score;
-    // the lines of several best moves (MultiPV), by rank; line 0 is the best
-    Move line_pv[MULTIPV_MAX][MAX_PLY + 1];
-    int line_length[MULTIPV_MAX];
-    int line_score[MULTIPV_MAX];
-    // the line
-    Move pv[MAX_PLY + 1][MAX_PLY + 1];
-    int pv_length[MAX_PLY + 1];
+    Line done;                // a helper's last completed iteration
+    Line lines[MULTIPV_MAX];  // the lines of several best moves (MultiPV), by rank; line 0 is the best
+    Line pv[MAX_PLY + 1];     // pv[r]: the best line below the node at ply r, its moves from index r on
     // move ordering
     Frame frame[MAX_PLY + 4];  // frame[ply + 2]: two frames before the root stay empty
     Move killers[MAX_PLY + 1][2];
@@ -141,6 +143,17 @@ void own_table_free(OwnTable *o);
 void own_table_clear(OwnTable *o);         // every entry empty, generation 0
 void own_table_attach(const OwnTable *o);  // this thread's searches use it
 void table_attach_shared();                // this thread's searches use the shared table
+
+// m raised alpha at ply r: it and the child's line become the node's line.
+static inline void line_raise(ThreadRecord *t, int r, const Move &m)
+{
+    Line *row = &t->pv[r];
+    const Line *child = row + 1;
+    row->moves[r] = m;
+    const int n = child->length;
+    for (int j = r + 1; j < n; j++) row->moves[j] = child->moves[j];
+    row->length = n > r + 1 ? n : r + 1;
+}
 
 // The child's table bucket and its word of the score cache, loading while
 // the move is tested, made and the child begins.
@@ -193,12 +206,70 @@ static inline bool qs_futile(const Move &m, int futile)
     return !is_promotion(m.kind) && see_value(m.captured) <= futile;
 }
 
+// ---- node.cpp: the check guess of the pruning -----------------------------------------------------
+// Before the move is made: false only when the ordinary move m surely gives
+// no check (no direct attack on the enemy king from its target, and its
+// square on no line through that king); pruning spares every other move.
+// The lines and jumps are movegen's, the ones gives_check reads after the move.
+static inline bool may_give_check(const Position *p, const Move &m)
+{
+    if (m.kind != KIND_NORMAL) return true;
+    const int K = p->color == 1 ? p->bking : p->wking, from = m.from, to = m.to;
+    if (direction[from * 99 + K]) return true;  // it may open a line to the king
+    const int code = p->squares[from], kind = code < 0 ? -code : code, d = K - to;
+    switch (kind) {
+    case PAWN: return d == -10 * p->color + 1 || d == -10 * p->color - 1;
+    case KNIGHT: return knight_jump(d);
+    case KING: return false;
+    default:
+        // a slider reaches the king along one of its lines, its own square lifted
+        if (!(line_kind[to * 99 + K] & line_tables.of_kind[kind])) return false;
+        return clear_to_lifted(p->squares, to, K, ray_step[to * 99 + K], from);
+    }
+}
+
 // ---- picker.cpp -------------------------------------------------------------------------------------
 // key: the node's table key, for the children's prefetches
 void picker_init(Picker *k, ThreadRecord *t, uint64_t key, const Move &table_move, int in_check, int ply);
 void picker_init_qs(Picker *k, ThreadRecord *t, uint64_t key, const Move &table_move, int in_check, int ply);
 // The next move to try (legal), or false when none is left.
 bool picker_next(Picker *k, Move *out);
+
+// ---- threads.cpp: the pool of threads and their records ---------------------------------------------
+ThreadRecord *thread_record(int i);  // record i (0: the main thread's), once pool_ensure made it
+int pool_ensure();                   // records and helpers for deep_threads threads; their number
+// Wakes the helpers on the root p with the game as it stands, each to search
+// up to last_depth (or, with mate_plies above 0, to a mate in that many
+// plies) on its own until deep_stop.
+void pool_start(const Position *p, int last_depth, int mate_plies);
+void pool_finish();        // waits until every helper has stopped
+uint64_t total_nodes();    // the nodes of every thread of this search
+uint64_t total_tb_hits();  // and their tablebase probes that answered
+
+// ---- iteration.cpp: a thread's deepening -------------------------------------------------------------
+// The record set for a search from p: board, counts, frames, aged histories, root moves.
+void start_record(ThreadRecord *t, const Position *p);
+// A helper's whole search of game (stack: the game's undo stack) up to
+// last_depth, or until it proves the mate of "go mate" (mate_plies above 0).
+void helper_search(ThreadRecord *t, const Position *game, const StackEntry *stack, int last_depth, int mate_plies);
+// Whether v proves the mate that "go mate" asks for (mate_plies above 0).
+static inline bool mate_proven(int v, int mate_plies)
+{
+    return mate_plies > 0 && v > MATE_BOUND && MATE - v <= mate_plies;
+}
+
+// ---- time.cpp: the limits of one search -----------------------------------------------------------------
+// The node limit of this search from the front end's limits and, at a weaker
+// level (elo above 0), the level's own cap: set before the helpers wake.
+void limits_start(int elo);
+bool node_limit_reached(uint64_t nodes);             // this search's node limit, 0: none
+void plan_poll(ThreadRecord *t, uint64_t searched);  // the nodes to t's next check
+// After a completed iteration of depth d with score v (the one before:
+// previous; `stable` iterations with the same best move): whether to answer now.
+bool soft_limit_reached(const ThreadRecord *t, int d, int v, int previous, int stable);
+// A ponder search that reached its soft limit (counted from the "go ponder")
+// while it pondered: "ponderhit" ends it at once, with the search already done.
+extern bool stop_on_ponderhit;
 
 // ---- node.cpp ----------------------------------------------------------------------------------------
 extern std::atomic<int> deep_stop;  // 1 once every thread must unwind
@@ -207,10 +278,6 @@ int quiesce(ThreadRecord *t, int alpha, int beta, int in_check);
 void node_counts_poll(ThreadRecord *t);  // the node limit; the main thread's: the clock, the input, the reports
 static inline bool stopped(const ThreadRecord *t) { return t->stop->load(std::memory_order_relaxed) != 0; }
 void build_reductions();
-
-// ---- threads.cpp ------------------------------------------------------------------------------------
-// The record set for a search from p: board, counts, frames, aged histories, root moves.
-void start_record(ThreadRecord *t, const Position *p);
 
 // ---- tablebase.cpp --------------------------------------------------------------------------------
 // Pieces (kings included) up to which the shared search probes the tables;

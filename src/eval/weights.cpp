@@ -1,4 +1,6 @@
-// eval/weights.cpp: the weights of the tapered evaluation, generated: do not edit.
+// eval/weights.cpp: the weights of the tapered evaluation, written by the tuner
+// (tools/tune): remade, not edited. The tuner writes its provenance here itself
+// since these weights were made; theirs was copied in by hand from the round's record.
 // Made by: build/vemo-tune POSITIONS src/eval/weights.cpp 300 100000000 1e-8, with the program built
 // with the weights of the round before. POSITIONS (tools/texel/make_data.sh): 3,945,736 positions of
 // 40,449 distinct games at about 6,000 nodes a move: 4,470 of the engine before this evaluation,

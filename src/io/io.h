@@ -29,6 +29,7 @@ void input_from_memory(const char *data, size_t len);  // fuzzing, tests, bench:
 
 // ---- clock.cpp ---------------------------------------------------------------
 uint32_t get_ms();  // wall clock: seconds * 1000 + microseconds / 1000, modulo 2^32
+uint64_t get_us();  // wall clock in microseconds, for rates over searches shorter than a millisecond
 
 // ---- log.cpp: the protocol log ----------------------------------------------
 extern FILE *fz1;                              // the open log, or NULL

@@ -19,6 +19,9 @@ static_assert(sizeof(Move) == 10, "Move is five 16-bit fields");
 
 typedef Move MoveList[256];
 
+// No move: from 0, the mark every "none" test reads (a pass, no table move, no killer yet).
+inline constexpr Move MOVE_NONE = {0, 0, 0, 0, 0};
+
 // The one way a move record is built: unrated, value 0.
 static inline Move make_move(int from, int to, int captured, int kind)
 {
@@ -156,6 +159,19 @@ static constexpr LineTables make_line_tables()
     return t;
 }
 static constexpr LineTables line_tables = make_line_tables();
+// The knight's jumps (mv_s) by offset + 21: whether a knight on a square s
+// attacks s + d.
+struct LeapTable {
+    bool knight[43];
+};
+static constexpr LeapTable make_leap_table()
+{
+    LeapTable t{};
+    for (int d : mv_s) t.knight[d + 21] = true;
+    return t;
+}
+static constexpr LeapTable leap_table = make_leap_table();
+static inline bool knight_jump(int d) { return d >= -21 && d <= 21 && leap_table.knight[d + 21]; }
 
 // Filled once at start-up (init_d_table), by a * 99 + b for two squares:
 extern signed char ray_step[99 * 99];     // the unit step from a toward b along their common line, else 0
@@ -266,6 +282,11 @@ int makemovelist(Position *p, Move *list);  // legal moves in the fixed order; r
 int makemovelist_known(Position *p, Move *list, int in_check);
 // ---- captures.cpp ----------------------------------------------------------------
 int makepseudocaptures(Position *p, Move *list);  // captures, en passant, queen promotions; not legality-tested
+// ---- dead.cpp ----------------------------------------------------------------------
+// 1 when no sequence of legal moves can mate, for either side: no pawn, rook or
+// queen, and either at most one minor piece on the board or only bishops, all
+// on squares of one colour (the draw rules' insufficient material).
+int dead_position(const Position *p);
 // ---- count.cpp --------------------------------------------------------------------
 int count_legal_moves(Position *p);  // same count as makemovelist, no list written
 // The sum of count_legal_moves over the positions after each legal move of p,

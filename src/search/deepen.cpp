@@ -1,38 +1,11 @@
-// search/deepen.cpp: the reset before a search and the iterative deepening over
-// root, shared by "go", the console's play and analysis, and the bench.
+// search/deepen.cpp: the iterative deepening over root, run by "go" (with the
+// option Hash at 0), the console's play and analysis, and the bench.
 #include "eval/eval.h"
 #include "search/search.h"
 
 static void clear_null_cut(Position *p)
 {
     for (int i = 0; i < MAX_PLY; i++) p->null_cut[i] = 0;
-}
-
-int search_reset(Position *p, Move *root_moves, int check_countdown, int what)
-{
-    if (what & RESET_RECORDS) PONDER_STOP = 0;
-    exit_search = 0;
-    checknodes = check_countdown;
-    if (what & RESET_RECORDS) update_output = PROGRESS_FIRST;
-    state(p);
-    key_filter_rebuild(p->stack_ply);  // the repetition filter from the stack as it stands
-    inc_totalmoves = 0;
-    if (what & RESET_RECORDS) inc_qnodes = 0;
-    int n = makemovelist(p, root_moves);
-    if (what & RESET_RECORDS) {
-        beta_one = beta_not_one = null_move_calls = null_move_cutoffs = 0;
-        pv[0][0].from = pv[0][0].to = 0;
-    }
-    if (what & RESET_ORDERING) {
-        clear_null_cut(p);
-        clear_killers();
-    }
-    if (what & RESET_RECORDS) {
-        bkup.from = bkup.to = 0;
-        sethash(p);
-        hash_hit = 0;
-    }
-    return n;
 }
 
 Deepening deepen(Position *p, const DeepeningPlan &plan)

@@ -4,30 +4,7 @@
 
 static MoveList root_list;  // the root's own list, apart from the per-ply lists of the search below
 
-MoveList root_only;
-int root_only_count = 0;
-
-void reset_root_globals()
-{
-    memset(root_list, 0, sizeof root_list);
-    memset(root_only, 0, sizeof root_only);
-    root_only_count = 0;
-}
-
-int root_move_filter(Move *list, int n)
-{
-    if (root_only_count == 0) return n;
-    int kept = 0;
-    for (int i = 0; i < n; i++) {
-        for (int j = 0; j < root_only_count; j++) {
-            if (move_equal(root_only[j], list[i])) {
-                list[kept++] = list[i];
-                break;
-            }
-        }
-    }
-    return kept > 0 ? kept : n;  // none of them legal here: every move
-}
+void reset_root_globals() { memset(root_list, 0, sizeof root_list); }
 
 // Searches every root move with the given window; the best move and its line
 // are left in pv row 0. Killers are indexed by the depth, so it is kept within

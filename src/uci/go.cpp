@@ -14,6 +14,7 @@ int S_DEPTH = MAX_PLY;
 int M_DEPTH = 1;
 int go_ponder = 0;
 int go_infinite = 0;
+int go_mate_plies = 0;
 
 // A clock that is spent, negative or unreadable still gets a search, the
 // shortest there is, rather than the keyword's default.
@@ -153,6 +154,7 @@ int go_limits(int color)
     S_DEPTH = MAX_PLY;
     M_DEPTH = 1;
     go_ponder = go_infinite = 0;
+    go_mate_plies = 0;
     search_node_limit = 0;
 
     // Every word of the line, in any order; a keyword's number is the next
@@ -209,10 +211,16 @@ int go_limits(int color)
         limited = 1;
     }
     if (mate > 0) {
-        // Beyond S_DEPTH no iteration runs; keep 2k - 1 from overflowing.
-        M_DEPTH = mate <= MAX_PLY ? 2 * mate - 1 : 2 * MAX_PLY + 1;
-        // the iteration for k moves answers the question: found or not, it is the last
-        if (M_DEPTH <= S_DEPTH) S_DEPTH = M_DEPTH;
+        // keep 2k - 1 from overflowing
+        const int plies = mate <= MAX_PLY ? 2 * mate - 1 : 2 * MAX_PLY + 1;
+        if (hash_mb > 0) {
+            go_mate_plies = plies;
+        } else {
+            // Beyond S_DEPTH no iteration runs; the iteration for k moves
+            // answers the question: found or not, it is the last.
+            M_DEPTH = plies;
+            if (M_DEPTH <= S_DEPTH) S_DEPTH = M_DEPTH;
+        }
         limited = 1;
         no_play = 1;
     }
@@ -261,20 +269,33 @@ int go_limits(int color)
     return no_play;
 }
 
-// The info line of a finished iteration, and its log record.
+// The microsecond clock at the start of the last go_search: the table's
+// search is often done within a millisecond, and its rate must not read 0.
+static uint64_t go_start_us = 0;
+
+// The info line of a finished iteration, and its log record. With the table,
+// seldepth is never below the iteration's depth: a line cut short by the
+// table or a mate still counts the depth searched.
 static void report_iteration(Position *p, int d, int)
 {
     uint32_t elapsed = get_ms() - start_search;
     double nps = elapsed > 0 ? (double)inc_totalmoves * 1000.0 / (double)elapsed : 0.0;
+    int seldepth = sel_depth;
+    if (hash_mb > 0) {
+        const uint64_t us = get_us() - go_start_us;
+        nps = us > 0 ? (double)inc_totalmoves * 1000000.0 / (double)us : 0.0;
+        if (seldepth < d) seldepth = d;
+    }
     printf("info depth %d ", d);
-    printf("seldepth %d ", sel_depth);
+    printf("seldepth %d ", seldepth);
     if (report_multipv > 0) printf("multipv %d ", report_multipv);
     printf("nodes %lld ", (long long)inc_totalmoves);
     printf("nps %.0f ", nps);
+    if (hash_mb > 0) printf("hashfull %d ", table_hashfull());
     if (hash_mb > 0 && syzygy_largest > 0) printf("tbhits %llu ", (unsigned long long)deep_tb_hits);
     print_score(alpha_value);
     if (show_wdl && hash_mb > 0) {
-        Wdl e = wdl_estimate(alpha_value, wdl_material(p));
+        Wdl e = position_wdl(p, alpha_value);
         printf("wdl %d %d %d ", e.win, e.draw, e.loss);
     }
     printf("time %0.f pv ", (double)elapsed);
@@ -293,8 +314,7 @@ static void report_iteration(Position *p, int d, int)
 static Move fallback_move(const Move *list, Move preferred, int n)
 {
     for (int i = 0; i < n; i++)
-        if (list[i].from == preferred.from && list[i].to == preferred.to && list[i].kind == preferred.kind)
-            return list[i];
+        if (move_equal(list[i], preferred)) return list[i];
     return list[0];
 }
 
@@ -332,9 +352,10 @@ void reset_go_globals()
     S_DEPTH = MAX_PLY;
     M_DEPTH = 1;
     go_ponder = go_infinite = 0;
+    go_mate_plies = 0;
     move_overhead = MOVE_OVERHEAD_DEFAULT;
     caller_report = NULL;
-    last_reply = last_line_move = Move{0, 0, 0, 0, 0};
+    last_reply = last_line_move = MOVE_NONE;
 }
 
 static void report_and_keep_reply(Position *p, int d, int v)
@@ -344,19 +365,18 @@ static void report_and_keep_reply(Position *p, int d, int v)
         return;
     }
     last_line_move = pv[0][0];
-    last_reply = pv_length[0] > 1 ? pv[0][1] : Move{0, 0, 0, 0, 0};
+    last_reply = pv_length[0] > 1 ? pv[0][1] : MOVE_NONE;
     // The original search started with the hard limit, so that even a tiny
     // share finishes one iteration; from here on its own share counts.
     if (hash_mb == 0 && !pondering) limit_budget((uint64_t)calctime);
     if (caller_report) caller_report(p, d, v);
 }
 
-static int same_move(Move a, Move b) { return a.from == b.from && a.to == b.to && a.kind == b.kind; }
-
 GoSearch go_search(Position *p, Move *root_moves, IterationReport report)
 {
     GoSearch g;
-    g.root_moves = search_reset(p, root_moves, 256, RESET_FRESH);
+    g.root_moves = search_reset(p, root_moves, CLOCK_FIRST_UCI, RESET_FRESH);
+    clear_killers();  // the original search's own ordering, fresh at every "go"
     g.no_play = go_limits(p->color);
     read_searchmoves(p);
     // an infinite search ends only on "stop": once the host has gone, end it
@@ -367,10 +387,11 @@ GoSearch go_search(Position *p, Move *root_moves, IterationReport report)
     // while pondering the clock does not run: "ponderhit" starts the share
     pondering = go_ponder;
     start_clock(go_ponder ? (uint64_t)INFINITE_BUDGET : search_hard_ms);
+    go_start_us = get_us();
 
     caller_report = report;
-    last_reply = last_line_move = Move{0, 0, 0, 0, 0};
-    DeepeningPlan plan = {g.root_moves, M_DEPTH, S_DEPTH, 1, report_and_keep_reply};
+    last_reply = last_line_move = MOVE_NONE;
+    DeepeningPlan plan = {g.root_moves, M_DEPTH, S_DEPTH, 1, report_and_keep_reply, go_mate_plies};
     // the table's search runs while the option Hash is above 0
     Deepening r = hash_mb > 0 ? deep_deepen(p, plan) : deepen(p, plan);
     // no answer while the host may still say "ponderhit" or, for "go infinite", "stop"
@@ -380,7 +401,7 @@ GoSearch go_search(Position *p, Move *root_moves, IterationReport report)
     search_node_limit = 0;
     g.reply = last_reply;
     // the table's search may answer a better move than its last line's: that line's reply is not for it
-    if (!same_move(pv[0][0], last_line_move)) g.reply.from = 0;
+    if (!move_equal(pv[0][0], last_line_move)) g.reply.from = 0;
     if (g.root_moves > 0 && r.completed == 0) {
         pv[0][0] = fallback_move(root_moves, r.cut_off, root_move_filter(root_moves, g.root_moves));
         g.reply.from = 0;
@@ -398,14 +419,13 @@ static void answer_no_move() { printf("bestmove (none)\n"); }
 // The reply the line expects, when it is legal after `best`: the host ponders on it.
 static Move ponder_reply_after(Move best, Move reply, int played)
 {
-    Move none = {0, 0, 0, 0, 0};
+    Move none = MOVE_NONE;
     if (reply.from == 0 || p2.stack_ply >= GAME_PLY_LIMIT - 1) return none;
     if (!played) domove(best, &p2);
     int n = makemovelist(&p2, list2);
     Move found = none;
     for (int i = 0; i < n; i++)
-        if (list2[i].from == reply.from && list2[i].to == reply.to && list2[i].kind == reply.kind)
-            found = list2[i];
+        if (move_equal(list2[i], reply)) found = list2[i];
     if (!played) undomove(&p2);
     return found;
 }

@@ -107,6 +107,13 @@ static void eval_option()
         eval_named = 0;
 }
 
+// The options that steer only the original search: with a table they are
+// kept for Hash 0, and the host hears once that they do nothing now.
+static void original_search_only(const char *option)
+{
+    if (hash_mb > 0) printf("info string %s steers only the search of Hash 0; it is kept for that\n", option);
+}
+
 static void cmd_setoption()
 {
     read_param_words(2);
@@ -141,13 +148,16 @@ static void cmd_setoption()
         int k = uci_number(value2);
         if (k >= 0 && k <= 150) RESEARCH_VALUE = k;
         printf("\nk: %d\n", k);
+        original_search_only("Research Value");
     } else if (strcasecmp(name, "NullMove") == 0) {
         Null_move = 2;
         int k = uci_number(value2);
         if (k >= 0 && k <= 5) Null_move = k;
         printf("\nk: %d\n", k);
+        original_search_only("NullMove Reduction");
     } else if (strcasecmp(name, "Quiescent") == 0) {
         QS_SEARCH = strcmp(value2, "false") == 0 ? 0 : 1;
+        original_search_only("Quiescent Search");
     } else if (strcasecmp(name, "EvalFile") == 0) {
         eval_option();
     } else if (book_option(name)) {

@@ -44,6 +44,10 @@ extern int32_t w_time, b_time, w_inc, b_inc;
 extern int S_DEPTH, M_DEPTH;
 extern int go_ponder;    // 1: the "go" line holds the word "ponder"
 extern int go_infinite;  // 1: the "go" line holds the word "infinite"
+// With Hash above 0, the plies of "go mate N" (2N - 1), else 0: the table's
+// pruned search cannot answer the question at a fixed depth, so it searches
+// until it proves such a mate (or another limit ends it).
+extern int go_mate_plies;
 enum { MOVE_OVERHEAD_DEFAULT = 30, MOVE_OVERHEAD_MAX = 5000 };
 extern int move_overhead;  // Move Overhead option: ms of each move's time lost to the host and the line
 void uci_go();             // "go": budget, deepening, info lines, bestmove
@@ -84,6 +88,9 @@ struct Wdl {
 // a mate it gives, 0 0 1000 for one it gets) and the material of both sides.
 Wdl wdl_estimate(int score, int material);
 int wdl_material(const Position *p);  // pawns 1, knights and bishops 3, rooks 5, queens 9, both sides
+// The estimate for p with this score: a certain draw where no sequence of legal
+// moves can win (dead_position), else wdl_estimate with p's material.
+Wdl position_wdl(const Position *p, int score);
 
 // ---- perft.cpp -----------------------------------------------------------------------
 // "go perft N": "<move>: <leaves>" per legal move of p in generation order, a

@@ -49,3 +49,10 @@ Wdl wdl_estimate(int score, int material)
     }
     return Wdl{w, 1000 - w - l, l};
 }
+
+Wdl position_wdl(const Position *p, int score)
+{
+    // no line can win, whatever the score: the model's draw chance would be a guess
+    if (dead_position(p)) return Wdl{0, 1000, 0};
+    return wdl_estimate(score, wdl_material(p));
+}

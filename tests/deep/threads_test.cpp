@@ -101,6 +101,56 @@ TEST_F(HostThreads, DepthStopPonderAndQuitWithHelpersRunning)
     EXPECT_EQ(e.wait_exit(10000), 0) << e.seen;
 }
 
+// "go mate N" with the table, one thread and four: the pruned search may not
+// see a mate at depth 2N - 1, so it searches on until the mate is proven and
+// answers with it at once, its last line saying the mate. Each of these
+// positions used to be answered at depth 2N - 1 without a mate.
+TEST_F(HostThreads, GoMateSearchesUntilTheMateIsProven)
+{
+    struct Case {
+        const char *fen;
+        int moves;
+        const char *first;  // the mating move, where it is the only one
+    };
+    static const Case cases[] = {
+        {"r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 3, "f8c5"},
+        {"8/8/8/pN6/Pp2p1k1/3r1n1p/R4P2/5K2 b - - 1 59", 2, nullptr},
+        {"2r1r2k/6bp/NB3np1/1p1b1p2/6P1/N3PPq1/PP2B1P1/1Q1R1RK1 b - - 0 32", 4, nullptr},
+        {"2b5/1k5p/4p1pn/2Q1Pp2/pBp5/P6P/6P1/7K w - - 2 46", 5, nullptr},
+    };
+    for (const char *threads : {"1", "4"}) {
+        TempDir dir;
+        EngineProcess e(dir.path);
+        ASSERT_TRUE(start_uci(e, {std::string("Threads value ") + threads}));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.fen) + ", Threads " + threads);
+            e.send("ucinewgame");
+            e.send(std::string("position fen ") + c.fen);
+            e.send("go mate " + std::to_string(c.moves));
+            const std::string out = answer(e, 60000);
+            ASSERT_NE(out, "") << e.seen;
+            static const std::regex score_of("info depth \\d+ [^\\n]* score (\\w+ -?\\d+) ");
+            std::smatch m;
+            std::string last;
+            for (std::sregex_iterator it(out.begin(), out.end(), score_of), end; it != end; ++it) last = (*it)[1];
+            ASSERT_TRUE(std::regex_match(last, m, std::regex("mate (\\d+)"))) << out;
+            EXPECT_GE(std::stoi(m[1]), 1) << out;
+            EXPECT_LE(std::stoi(m[1]), c.moves) << out;
+            expect_legal_answer(out, c.fen);
+            if (c.first) {
+                EXPECT_NE(out.find(std::string("bestmove ") + c.first), std::string::npos) << out;
+            }
+        }
+        // without a mate, another limit of the same "go" ends the search
+        e.send("position startpos");
+        e.send("go mate 1 nodes 30000");
+        const std::string out = answer(e, 60000);
+        ASSERT_NE(out, "") << e.seen;
+        EXPECT_EQ(out.find("score mate"), std::string::npos) << out;
+        expect_legal_answer(out, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    }
+}
+
 // In-process: several threads search to a depth and every one stops; the
 // table and the records are reused by the next search with fewer threads.
 TEST_F(HostThreads, InProcessSearchesWithSeveralThreads)

@@ -240,3 +240,14 @@ std::string mask_after(std::string text, const std::string &marker)
     }
     return text;
 }
+
+std::string after_setoption(EngineProcess &engine, const std::string &line)
+{
+    engine.send(line);
+    engine.send("isready");
+    std::string out = engine.read_until("readyok\n");
+    // the option echo lines come first, then what the option itself says
+    size_t at = out.find("arg5: ");
+    if (at != std::string::npos) out = out.substr(out.find('\n', at) + 1);
+    return out;
+}

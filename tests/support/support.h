@@ -55,6 +55,11 @@ struct EngineProcess {
     int wait_exit(int timeout_ms = 10000);  // the exit status, -1 on timeout
 };
 
+// What the engine says to a "setoption" line, up to its "readyok": the
+// line, then "isready", is sent; the log's echo of the option (its "arg5:"
+// record, when the log is on) is left out.
+std::string after_setoption(EngineProcess &engine, const std::string &line);
+
 // The perft suites of tests/data, one entry per line.
 struct SuiteLine {
     std::string fen;
@@ -65,3 +70,12 @@ std::map<int, SuiteLine> read_suite(const std::string &file);  // keyed by line 
 // Replaces every run of digits after `marker` up to the next blank by "#", so
 // that timings can be compared.
 std::string mask_after(std::string text, const std::string &marker);
+
+// The exchange on m's target square by plain swap-off, written apart from the
+// engine's: each side takes back with its least valuable attacker, found
+// afresh on the board as pieces leave it (x-rays come by themselves), either
+// side may stop, and a king never takes when the other side still attacks
+// the square; pins are ignored; of two attackers of equal worth the one on a
+// straight line goes first. values: a piece's worth by kind 0..6.
+// The value for the side to move, who plays m.
+int swap_off(const Position *p, const Move &m, const int values[7]);

@@ -244,6 +244,25 @@ TEST(UciGo, PonderhitMovesTheDeadline)
     EXPECT_NE(host.log().find("\nPONDERHIT: search_time: "), std::string::npos);
 }
 
+// With Hash above 0 the soft limit counts from "go ponder": the time pondered
+// on the move the opponent played is search done. A ponder longer than the
+// whole hard limit is answered at once on "ponderhit" (it used to search on
+// for up to a hard limit counted from the ponderhit).
+TEST(UciGo, PonderhitAfterALongPonderAnswersAtOnce)
+{
+    UciHost host;
+    host.send("setoption name Hash value 16");
+    host.send("position startpos moves e2e4 e7e5");
+    host.send("go ponder wtime 10000 btime 10000 winc 100 binc 100");  // soft about 400 ms, hard 1600
+    usleep(2000 * 1000);
+    EXPECT_EQ(host.engine.seen.find("bestmove"), std::string::npos);
+    Clock::time_point hit = Clock::now();
+    host.send("ponderhit");
+    std::string out = host.until_bestmove(5000);
+    ASSERT_FALSE(out.empty());
+    EXPECT_LE(ms_since(hit), 150) << out;
+}
+
 TEST(UciGo, IsreadyDuringASearchIsAnsweredAtOnce)
 {
     UciHost host;

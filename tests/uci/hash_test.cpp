@@ -20,17 +20,6 @@ long long last_iteration_nodes(const std::string &text)
     return nodes;
 }
 
-std::string after_setoption(UciHost &host, const std::string &line)
-{
-    host.send(line);
-    host.send("isready");
-    std::string out = host.engine.read_until("readyok\n");
-    // the option echo lines come first, then what the option itself says
-    size_t at = out.find("arg5: ");
-    if (at != std::string::npos) out = out.substr(out.find('\n', at) + 1);
-    return out;
-}
-
 TEST(UciHash, SizesAcceptedAndRefused)
 {
     UciHost host;
@@ -152,6 +141,60 @@ TEST(UciHash, BestMovesAreLegal)
         EXPECT_NE(std::find(legal.begin(), legal.end(), best), legal.end()) << out;
         if (c.chess960) host.send("setoption name UCI_Chess960 value false");
     }
+}
+
+// The iteration lines of the table's search: seldepth never below the depth
+// (a mate found early or the table's cut-offs used to leave it at 3 while
+// the depth reached 12), and a rate above 0 even when the search took less
+// than a millisecond.
+TEST(UciHash, IterationLinesCountSeldepthAndRate)
+{
+    UciHost host;
+    after_setoption(host, "setoption name Hash value 4");
+    static const std::regex line("info depth (\\d+) seldepth (\\d+) nodes \\d+ nps (\\d+) ");
+    for (const char *fen :
+         {"k7/8/2K5/8/8/8/8/7R w - - 0 1", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"}) {
+        SCOPED_TRACE(fen);
+        host.send(std::string("position fen ") + fen);
+        host.send("go depth 12");
+        const std::string out = host.until_bestmove();
+        int lines = 0;
+        for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it, lines++) {
+            EXPECT_GE(std::stoi((*it)[2]), std::stoi((*it)[1])) << (*it)[0];
+            EXPECT_GT(std::stoll((*it)[3]), 0) << (*it)[0];
+        }
+        EXPECT_EQ(lines, 12) << out;
+        host.send("ucinewgame");
+    }
+}
+
+// hashfull: the per mille of entries this search has stored. It grows with the
+// search and starts again with the next one; with Hash 0 there is none.
+TEST(UciHash, HashfullCountsTheEntriesOfThisSearch)
+{
+    UciHost host;
+    static const std::regex line("info depth \\d+ seldepth \\d+ nodes \\d+ nps \\d+ hashfull (\\d+) ");
+    auto hashfull = [&](const std::string &go) {
+        host.send("position startpos");
+        host.send(go);
+        const std::string out = host.until_bestmove();
+        std::vector<int> v;
+        for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it)
+            v.push_back(std::stoi((*it)[1]));
+        return v;
+    };
+    EXPECT_TRUE(hashfull("go depth 3").empty());
+    after_setoption(host, "setoption name Hash value 1");
+    const std::vector<int> first = hashfull("go depth 15");
+    ASSERT_EQ(first.size(), 15u);
+    EXPECT_TRUE(std::is_sorted(first.begin(), first.end()));
+    EXPECT_LE(first.front(), 10);
+    EXPECT_GE(first.back(), 300);
+    EXPECT_LE(first.back(), 1000);
+    // the next search's first iteration stores few entries of its own
+    const std::vector<int> next = hashfull("go depth 2");
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_LE(next.front(), 10);
 }
 
 }  // namespace

@@ -153,7 +153,18 @@ TEST(UciLoop, SetOption)
          "info string Threads must be 1 to 256; it stays at 4\n"},
         {"setoption name Hash value 1", "Hash\narg2: value\narg3: 1\narg4: \narg5: \n"},
         {"setoption name Threads value 2", "Threads\narg2: value\narg3: 2\narg4: \narg5: \n"},
+        // the original search's own options, set while the table's search runs: kept, with one line
+        {"setoption name Quiescent Search value false",
+         "Quiescent\narg2: Search\narg3: value\narg4: false\narg5: \n"
+         "info string Quiescent Search steers only the search of Hash 0; it is kept for that\n"},
+        {"setoption name NullMove Reduction value 3",
+         "NullMove\narg2: Reduction\narg3: value\narg4: 3\narg5: \n\nk: 3\n"
+         "info string NullMove Reduction steers only the search of Hash 0; it is kept for that\n"},
+        {"setoption name research value value 40",
+         "research\narg2: value\narg3: value\narg4: 40\narg5: \n\nk: 40\n"
+         "info string Research Value steers only the search of Hash 0; it is kept for that\n"},
         {"setoption name Hash value 0", "Hash\narg2: value\narg3: 0\narg4: \narg5: \n"},
+        {"setoption name Quiescent Search value true", "Quiescent\narg2: Search\narg3: value\narg4: true\narg5: \n"},
         {"setoption name MultiPV value 3",
          "MultiPV\narg2: value\narg3: 3\narg4: \narg5: \n"
          "info string MultiPV above 1 needs Hash above 0: one line is shown\n"},

@@ -28,6 +28,12 @@ struct UciHost {
     std::string log() const;
 };
 
+// after_setoption (tests/support) on the host's engine.
+inline std::string after_setoption(UciHost &host, const std::string &line)
+{
+    return after_setoption(host.engine, line);
+}
+
 // wait_exit can give up at once when the pipe closes a moment before the
 // process can be reaped; this asks again until a real deadline.
 int exit_status(EngineProcess &e, int timeout_ms = 5000);

@@ -89,18 +89,49 @@ TEST(WdlModel, MaterialCountsBothSides)
     }
 }
 
-// ---- through the program --------------------------------------------------------
-
-std::string after_setoption(UciHost &host, const std::string &line)
+// Where no sequence of legal moves can win, the estimate is a certain draw,
+// whatever the score says; where a mate can still be helped along (two
+// knights' worth, bishops on both colours, a pawn), the model speaks.
+TEST(WdlModel, DeadPositionsAreCertainDraws)
 {
-    host.send(line);
-    host.send("isready");
-    std::string out = host.engine.read_until("readyok\n");
-    // the option echo lines come first, then what the option itself says
-    size_t at = out.find("arg5: ");
-    if (at != std::string::npos) out = out.substr(out.find('\n', at) + 1);
-    return out;
+    engine_setup();
+    struct Case {
+        const char *fen;
+        int dead;
+    };
+    static const Case cases[] = {
+        {"8/8/8/8/8/8/8/K6k w - - 0 1", 1},          // bare kings
+        {"8/8/8/8/8/8/2B5/K6k b - - 0 1", 1},        // K+B v K
+        {"8/8/8/8/8/8/2n5/K6k w - - 0 1", 1},        // K v K+N
+        {"8/8/8/8/8/5b2/2B5/K6k w - - 0 1", 1},      // K+B v K+B, both on light squares
+        {"8/8/2b5/3b4/8/5B2/2B5/K6k w - - 0 1", 1},  // four bishops, all on light squares
+        {"8/8/8/8/5b2/8/2B5/K6k w - - 0 1", 0},      // bishops on squares of both colours
+        {"8/8/8/8/8/8/2N2n2/K6k w - - 0 1", 0},      // K+N v K+N
+        {"8/8/8/8/8/8/2NN4/K6k w - - 0 1", 0},       // two knights
+        {"8/8/8/8/8/8/P7/K6k w - - 0 1", 0},         // a pawn
+        {"8/8/8/8/8/8/7r/K6k w - - 0 1", 0},         // a rook
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fen);
+        Position pos;
+        load(&pos, c.fen);
+        EXPECT_EQ(dead_position(&pos), c.dead);
+        for (int score : {-300, 0, 150}) {
+            const Wdl e = position_wdl(&pos, score), model = wdl_estimate(score, wdl_material(&pos));
+            if (c.dead) {
+                EXPECT_EQ(e.win, 0);
+                EXPECT_EQ(e.draw, 1000);
+                EXPECT_EQ(e.loss, 0);
+            } else {
+                EXPECT_EQ(e.win, model.win);
+                EXPECT_EQ(e.draw, model.draw);
+                EXPECT_EQ(e.loss, model.loss);
+            }
+        }
+    }
 }
+
+// ---- through the program --------------------------------------------------------
 
 std::string search(UciHost &host, const std::string &position, const std::string &go)
 {
@@ -150,6 +181,14 @@ TEST(UciShowWdl, HashSearchLinesCarryTheEstimate)
     std::string mates = search(host, "position fen 7k/5Q2/6K1/8/8/8/8/8 w - - 0 1", "go depth 3");
     expect_wdl_on_every_line(mates, 3);
     EXPECT_NE(mates.find("score mate 1 wdl 1000 0 0 time "), std::string::npos) << mates;
+    // bare kings, K+B v K, K+N v K and bishops of one colour: no line can win
+    for (const char *dead : {"8/8/8/8/8/8/8/K6k w - - 0 1", "8/8/8/8/8/8/2B5/K6k b - - 0 1",
+                             "8/8/8/8/8/8/2n5/K6k w - - 0 1", "8/8/8/8/8/5b2/2B5/K6k w - - 0 1"}) {
+        const std::string out = search(host, std::string("position fen ") + dead, "go depth 4");
+        const std::vector<std::string> lines = iteration_lines(out);
+        ASSERT_EQ(lines.size(), 4u) << out;
+        for (const std::string &line : lines) EXPECT_NE(line.find(" wdl 0 1000 0 "), std::string::npos) << line;
+    }
 
     // several lines per iteration: each its own estimate
     EXPECT_EQ(after_setoption(host, "setoption name MultiPV value 3"), "readyok\n");

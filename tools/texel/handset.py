@@ -2,7 +2,11 @@
 # tools/texel/handset.py: the hand-set starting weights of the tapered
 # evaluation, written as src/eval/weights.cpp (the tuner starts from them).
 # usage: python3 tools/texel/handset.py > src/eval/weights.cpp
-import re, sys
+# It reads the layout from the weights.h of the tree it lies in, from any
+# working folder (or from the header given as its one argument).
+import os, re, sys
+
+TREE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 def centre(rank, ff):  # 0 in a corner .. 6 in the centre
     return ff + min(rank, 7 - rank)
@@ -62,17 +66,18 @@ group('HANGING', [(30, 20), (5, 10)])
 group('TEMPO', [(15, 5)])
 
 # the order and sizes must be those of weights.h
-header = open(sys.argv[1] if len(sys.argv) > 1 else 'src/eval/weights.h').read()
+header = open(sys.argv[1] if len(sys.argv) > 1 else os.path.join(TREE, 'src', 'eval', 'weights.h')).read()
 want = re.findall(r'X\((\w+), (\d+)\)', header)
 got = [(n, str(len(v))) for n, v in groups]
 if want != got:
     sys.exit('handset.py: groups differ from weights.h: %s' % [(a, b) for a, b in zip(want, got) if a != b][:3])
 
-print('// eval/weights.cpp: the weights of the tapered evaluation, generated: do not edit.')
+print('// clang-format off')
+print('// eval/weights.cpp: the weights of the tapered evaluation, written by')
+print('// tools/texel/handset.py: remade, not edited.')
 print('// Made by: python3 tools/texel/handset.py > src/eval/weights.cpp (hand-set, untuned)')
 print('#include "eval/weights.h"')
 print()
-print('// clang-format off')
 print('const Score weights[W_COUNT] = {')
 for name, values in groups:
     print('    // %s' % name)

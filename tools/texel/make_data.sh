@@ -6,6 +6,9 @@
 # OUT_DIR/pass-*/games.pgn and every position not in check past the opening,
 # labelled by the result, to OUT_DIR/positions.txt (the tuner resolves each to
 # the quiet leaf of its quiescence search). The data stays out of the repository.
+# Its first line, from "#" on, says where it came from: the engine's commit
+# (COMMIT, else that of the tree the binary lies in), the games, the nodes and
+# the passes; the tuner copies it into weights.cpp.
 #
 # At a fixed node count the engine is deterministic, so an opening played twice
 # at the same counts (or with colours swapped) is the same game. The games are
@@ -27,6 +30,11 @@ BOOK="$MATCH/openings/balanced-3000.epd"
 PER_PASS=$((2 * $(grep -c . "$BOOK")))
 mkdir -p "$OUT"
 ENGINE=$(cd "$(dirname "$ENGINE")" && pwd)/$(basename "$ENGINE")
+if [ -z "${COMMIT:-}" ]; then
+    COMMIT=$(git -C "$(dirname "$ENGINE")" rev-parse --short=12 HEAD 2>/dev/null || echo unknown)
+    git -C "$(dirname "$ENGINE")" diff --quiet HEAD 2>/dev/null || COMMIT="$COMMIT+changes"
+fi
+FIRST=$PASS
 start=$(date +%s)
 left=$GAMES
 while [ "$left" -gt 0 ]; do
@@ -48,5 +56,8 @@ while [ "$left" -gt 0 ]; do
     left=$((left - n))
     PASS=$((PASS + 1))
 done
-cat "$OUT"/pass-*/games.pgn | node "$HERE/pgn2fen.mjs" "$MATCH" --all > "$OUT/positions.txt"
-echo "games and positions in $(($(date +%s) - start)) s: $(wc -l < "$OUT/positions.txt") positions"
+{
+    echo "# engine $COMMIT against itself, $GAMES games at $NODES +/- 100(r+1) nodes a move, passes $FIRST to $((PASS - 1)), $(basename "$BOOK") seed ${SEED:-1}, $(date -u +%Y-%m-%d)"
+    cat "$OUT"/pass-*/games.pgn | node "$HERE/pgn2fen.mjs" "$MATCH" --all
+} > "$OUT/positions.txt"
+echo "games and positions in $(($(date +%s) - start)) s: $(grep -vc '^#' "$OUT/positions.txt") positions"

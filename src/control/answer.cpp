@@ -1,7 +1,9 @@
-// search/pv.cpp: the triangular principal-variation table. Row r holds the
-// best line found below the node at ply r; row 0 is the engine's line.
+// control/answer.cpp: the triangular principal-variation table, in which the
+// original search builds its line (row r: the best line below the node at ply
+// r), and the one function through which the table's search, which keeps its
+// lines in its thread records, publishes its answer into row 0.
 #include <string.h>
-#include "search/search.h"
+#include "control/control.h"
 
 Move pv[MAX_PLY][MAX_PLY];
 int pv_length[MAX_PLY + 1];
@@ -29,4 +31,14 @@ void pv_record(int r, Move m)
     pv[r][r] = m;
     for (int j = r + 1; j < len; j++) pv[r][j] = pv[r + 1][j];
     pv_length[r] = len;
+}
+
+void answer_publish(const Move *line, int length, int score, int depth, int sel)
+{
+    for (int i = 0; i < length && i < MAX_PLY; i++) pv[0][i] = line[i];
+    pv_length[0] = length;
+    alpha_value = score;
+    ALPHA_VAL = score;
+    search_depth = depth;
+    sel_depth = sel;
 }

@@ -1,9 +1,9 @@
-// search/control.cpp: the globals through which the front ends start, limit
+// control/control.cpp: the globals through which the front ends start, limit
 // and observe a search, the clock check of every node, and the input poll.
 #include <stdio.h>
 #include <string.h>
 #include "io/io.h"
-#include "search/search.h"
+#include "control/control.h"
 
 // ---- control variables (start-up values) -----------------------------------------
 uint32_t search_time = 0;
@@ -36,10 +36,10 @@ int null_move_calls = 0, null_move_cutoffs = 0, beta_one = 0, beta_not_one = 0;
 int sel_depth = 0;
 int ALPHA_VAL = 0;
 int alpha_value = 0;
-Move current_move_show = {0, 0, 0, 0, 0};
+Move current_move_show = MOVE_NONE;
 int currmove_number = 0;
 int legal_moves = 0;
-Move bkup = {0, 0, 0, 0, 0};
+Move bkup = MOVE_NONE;
 uint64_t search_node_cap = 0;
 
 // A stop makes the budget 0: every later test then fails, whatever the clock says,
@@ -77,9 +77,9 @@ void reset_control_globals()
     inc_totalmoves = inc_qnodes = 0;
     null_move_calls = null_move_cutoffs = beta_one = beta_not_one = 0;
     sel_depth = ALPHA_VAL = alpha_value = 0;
-    current_move_show = Move{0, 0, 0, 0, 0};
+    current_move_show = MOVE_NONE;
     currmove_number = legal_moves = 0;
-    bkup = Move{0, 0, 0, 0, 0};
+    bkup = MOVE_NONE;
     search_node_cap = 0;
     pondering = awaiting_stop = quit_pending = 0;
     search_node_limit = 0;
@@ -188,6 +188,8 @@ void limit_budget(uint64_t budget_ms)
     search_budget = budget_ms;
     search_time = deadline_base + (uint32_t)budget_ms;
 }
+
+uint32_t search_elapsed() { return get_ms() - start_search; }
 
 // Elapsed time against the budget rather than the clock against start + budget:
 // the 32-bit clock wraps every 49.7 days, and the difference survives the wrap.

@@ -1,8 +1,8 @@
-// search/report.cpp: the progress reports printed while a search runs, and the
+// control/report.cpp: the progress reports printed while a search runs, and the
 // console's time format.
 #include <stdio.h>
 #include "io/io.h"
-#include "search/search.h"
+#include "control/control.h"
 
 // Milliseconds since start_search, never 0, so a rate taken at once stays finite.
 static uint32_t elapsed_for_rate()
