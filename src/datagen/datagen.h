@@ -25,6 +25,11 @@ struct DatagenPlan {
     int draw_move_number, draw_moves, draw_cp;
     int max_moves;
     char openings[DATAGEN_PATH_MAX];  // an EPD file to start from, "" for the start position
+    // the evaluation of the searches, as EvalFile takes it, and the net's
+    // checksum once chosen (0 for the tapered evaluation): a resumed run must
+    // play with the same net
+    char eval[DATAGEN_PATH_MAX];
+    uint32_t eval_checksum;
 };
 void datagen_defaults(DatagenPlan *plan);
 

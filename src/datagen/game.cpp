@@ -24,6 +24,7 @@ void datagen_defaults(DatagenPlan *plan)
     plan->draw_moves = 8;
     plan->draw_cp = 10;
     plan->max_moves = 200;
+    snprintf(plan->eval, sizeof plan->eval, "%s", eval_default_name());
 }
 
 const char *game_end_name(int end)

@@ -73,10 +73,11 @@ static void recipe_text(const DatagenPlan *p, char *text, size_t size)
 {
     snprintf(text, size,
              "seed %llu\nnodes %llu\nhard_nodes %llu\ntable_mb %d\nplies %d %d\nbalance_cp %d\n"
-             "resign %d %d\ndraw %d %d %d\nmax_moves %d\nopenings %s\n",
+             "resign %d %d\ndraw %d %d %d\nmax_moves %d\nopenings %s\neval %s\neval_checksum %08x\n",
              (unsigned long long)p->seed, (unsigned long long)p->nodes, (unsigned long long)p->hard_nodes,
              p->table_mb, p->plies_min, p->plies_max, p->balance_cp, p->resign_moves, p->resign_cp,
-             p->draw_move_number, p->draw_moves, p->draw_cp, p->max_moves, p->openings[0] ? p->openings : "-");
+             p->draw_move_number, p->draw_moves, p->draw_cp, p->max_moves, p->openings[0] ? p->openings : "-",
+             p->eval, (unsigned)p->eval_checksum);
 }
 
 // Written to a new file and renamed over the old, so that the file is always whole.
@@ -104,8 +105,10 @@ static int progress_read(const char *out, DatagenPlan *plan, Progress *pr)
     FILE *f = fopen(path, "r");
     if (f == NULL) return 0;
     char line[DATAGEN_PATH_MAX + 64];
-    int fields = 0;
+    int fields = 0, evals = 0;
     datagen_defaults(plan);
+    // a run from before the choice of evaluation played with the tapered one
+    snprintf(plan->eval, sizeof plan->eval, "%s", EVAL_TAPERED);
     memset(pr, 0, sizeof *pr);
     if (!fgets(line, sizeof line, f) || strcmp(line, "vemo datagen 1\n") != 0) {
         fclose(f);
@@ -128,13 +131,17 @@ static int progress_read(const char *out, DatagenPlan *plan, Progress *pr)
         else if (strncmp(line, "openings ", 9) == 0 && snprintf(word, sizeof word, "%s", line + 9) >= 0) {
             snprintf(plan->openings, sizeof plan->openings, "%s", strcmp(word, "-") == 0 ? "" : word);
             fields++;
-        } else if (sscanf(line, "games %llu", &a) == 1) pr->games = a, fields++;
+        } else if (strncmp(line, "eval ", 5) == 0)
+            snprintf(plan->eval, sizeof plan->eval, "%.*s", (int)sizeof plan->eval - 1, line + 5), evals++;
+        else if (sscanf(line, "eval_checksum %x", &plan->eval_checksum) == 1) evals++;
+        else if (sscanf(line, "games %llu", &a) == 1) pr->games = a, fields++;
         else if (sscanf(line, "positions %llu", &a) == 1) pr->positions = a, fields++;
         else if (sscanf(line, "bytes %llu", &a) == 1) pr->bytes = a, fields++;
         else if (sscanf(line, "target %llu", &a) == 1) pr->target = a, fields++;
     }
     fclose(f);
-    return fields == 14;
+    // the evaluation's two lines come together, or not at all (a run from before them)
+    return fields == 14 && (evals == 0 || evals == 2);
 }
 
 static bool write_all(int fd, const void *data, size_t n)
@@ -179,6 +186,18 @@ int datagen_run(const DatagenPlan *asked, const char *out, int threads, int resu
         fprintf(stderr, "datagen: --games N is needed\n");
         return 1;
     }
+    const char *why = NULL;
+    if (!eval_choose(plan.eval, &why)) {
+        fprintf(stderr, "datagen: evaluation %s: %s\n", plan.eval, why);
+        return 1;
+    }
+    const uint32_t checksum = net_active ? net.header.checksum : 0;
+    if (resume && checksum != plan.eval_checksum) {
+        fprintf(stderr, "datagen: %s is not the net the run began with (checksum %08x, not %08x)\n", plan.eval,
+                (unsigned)checksum, (unsigned)plan.eval_checksum);
+        return 1;
+    }
+    plan.eval_checksum = checksum;
     if (threads < 1 || threads > THREADS_MAX_RUN) {
         fprintf(stderr, "datagen: threads must be 1 to %d\n", THREADS_MAX_RUN);
         return 1;
@@ -343,7 +362,8 @@ static void usage()
     fprintf(stderr,
             "usage: vemo datagen --out FILE --games N [--threads T] [--seed S] [--nodes N] [--hard-nodes N]\n"
             "                    [--openings EPD] [--plies MIN MAX] [--balance CP] [--hash MB]\n"
-            "                    [--resign MOVES CP] [--draw MOVENUMBER MOVES CP] [--maxmoves N] [--quiet]\n"
+            "                    [--resign MOVES CP] [--draw MOVENUMBER MOVES CP] [--maxmoves N] [--eval NAME]\n"
+            "                    [--quiet]\n"
             "       vemo datagen --out FILE --resume [--games N] [--threads T] [--quiet]\n");
 }
 
@@ -374,6 +394,8 @@ int datagen_command(int argc, char **argv)
             else if (strcmp(a, "--hash") == 0 && left > 0) ok = parse_int(v, 1, 1024, &plan.table_mb), i++;
             else if (strcmp(a, "--balance") == 0 && left > 0) ok = parse_int(v, 0, 100000, &plan.balance_cp), i++;
             else if (strcmp(a, "--maxmoves") == 0 && left > 0) ok = parse_int(v, 1, 995, &plan.max_moves), i++;
+            else if (strcmp(a, "--eval") == 0 && left > 0)
+                ok = snprintf(plan.eval, sizeof plan.eval, "%s", v) < (int)sizeof plan.eval, i++;
             else if (strcmp(a, "--openings") == 0 && left > 0)
                 ok = snprintf(plan.openings, sizeof plan.openings, "%s", v) < (int)sizeof plan.openings, i++;
             else if (strcmp(a, "--plies") == 0 && left > 1)

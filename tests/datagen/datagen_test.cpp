@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "datagen/datagen.h"
 #include "io/io.h"
+#include "nnue/random_net.h"
 #include "search/search.h"
 #include "support/support.h"
 
@@ -31,6 +32,7 @@ struct Datagen : ::testing::Test {
     }
     void TearDown() override
     {
+        reset_nnue_globals();
         CONSOLE = 1;
         input_reset_for_tests();
     }
@@ -382,6 +384,51 @@ TEST_F(Datagen, KilledProgramResumes)
     const std::string whole = dir.path + "/whole.bin";
     ASSERT_EQ(datagen_run(&plan, whole.c_str(), 1, 0, 1), 0);
     EXPECT_TRUE(file_bytes(out) == file_bytes(whole));
+}
+
+// A run plays with the evaluation its recipe names; a resume must find the
+// same net there, and a run from before the choice resumes with the tapered one.
+TEST_F(Datagen, TheRecipeKeepsItsEvaluation)
+{
+    TempDir dir({{"a.nnue", random_net(32, NET_ACT_SCRELU, 5)}, {"b.nnue", random_net(32, NET_ACT_SCRELU, 6)}});
+    DatagenPlan plan = small_plan();
+    plan.games = 3;
+    const std::string tapered = dir.path + "/t.bin", with_net = dir.path + "/n.bin";
+    ASSERT_EQ(datagen_run(&plan, tapered.c_str(), 1, 0, 1), 0);
+    snprintf(plan.eval, sizeof plan.eval, "%s/a.nnue", dir.path.c_str());
+    ASSERT_EQ(datagen_run(&plan, with_net.c_str(), 2, 0, 1), 0);
+    EXPECT_FALSE(file_bytes(with_net) == file_bytes(tapered));
+    const std::string progress = dir.read("n.bin.progress");
+    char sum[32];
+    snprintf(sum, sizeof sum, "eval_checksum %08x\n", net.header.checksum);
+    EXPECT_NE(progress.find("eval " + dir.path + "/a.nnue\n"), std::string::npos) << progress;
+    EXPECT_NE(progress.find(sum), std::string::npos) << progress;
+
+    // another net at the recipe's path is refused; the data stays as it was
+    const std::string before = file_bytes(with_net);
+    ASSERT_EQ(rename((dir.path + "/b.nnue").c_str(), (dir.path + "/a.nnue").c_str()), 0);
+    DatagenPlan extend;
+    datagen_defaults(&extend);
+    extend.games = 5;
+    EXPECT_NE(datagen_run(&extend, with_net.c_str(), 1, 1, 1), 0);
+    EXPECT_TRUE(file_bytes(with_net) == before);
+
+    // a progress file without the evaluation's lines is a tapered run's
+    std::string old = dir.read("t.bin.progress");
+    const size_t at = old.find("eval ");
+    ASSERT_NE(at, std::string::npos);
+    old.erase(at, old.find("games ") - at);
+    FILE *f = fopen((dir.path + "/t.bin.progress").c_str(), "w");
+    fputs(old.c_str(), f);
+    fclose(f);
+    reset_nnue_globals();
+    ASSERT_EQ(datagen_run(&extend, tapered.c_str(), 1, 1, 1), 0);
+    EXPECT_FALSE(net_active);
+    plan = small_plan();
+    plan.games = 5;
+    const std::string whole = dir.path + "/w.bin";
+    ASSERT_EQ(datagen_run(&plan, whole.c_str(), 1, 0, 1), 0);
+    EXPECT_TRUE(file_bytes(tapered) == file_bytes(whole));
 }
 
 }  // namespace
