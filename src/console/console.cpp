@@ -224,7 +224,12 @@ int console_loop(Position *p)
     game_reset(p);
     for (;;) {
         printf("\nvemo: ");
-        if (input_read_line(line, CONSOLE_LINE) < 0) return 0;  // end of input ends the program as "quit"
+        const int n = input_read_line(line, CONSOLE_LINE);
+        if (n == INPUT_LINE_DROPPED) {
+            printf("\nline longer than %d characters: ignored", CONSOLE_LINE - 2);
+            continue;
+        }
+        if (n < 0) return 0;  // end of input ends the program as "quit"
         first_word(line, word);
         if (LOGGING && fz1) fprintf(fz1, "\nvemo: %s", word);
         if (word[0] == 0) continue;

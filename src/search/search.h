@@ -37,8 +37,7 @@ extern uint64_t search_hard_ms;
 // "movestogo" of the last go on the clock, 0 without one: near the end of a
 // period the soft limit is spent, not saved.
 extern int search_moves_to_go;
-extern int DEBUG;  // the UCI debug switch
-extern int stop_at_input_end;  // 1 while a search runs that only "stop" can end (analysis, go infinite): the end of input stops it
+extern int DEBUG;                // the UCI debug switch
 extern int64_t calctime;         // thinking time per move in ms (console "st", UCI "go")
 extern uint64_t inc_totalmoves;  // moves made in this search ("nodes")
 extern uint64_t inc_qnodes;      // quiescence nodes since the last full-width node

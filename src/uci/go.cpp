@@ -356,10 +356,7 @@ GoSearch go_search(Position *p, Move *root_moves, IterationReport report)
     g.root_moves = search_reset(p, root_moves, 256, RESET_FRESH);
     g.no_play = go_limits(p->color);
     read_searchmoves(p);
-    // an infinite search ends only on "stop": once the host has gone, end it
-    // (a mate search ends by itself after its iteration)
-    stop_at_input_end = go_infinite;
-    // and it answers only then, even when it has ended by itself
+    // an infinite search answers only on "stop", even when it has ended by itself
     awaiting_stop = go_infinite;
     // while pondering the clock does not run: "ponderhit" starts the share
     pondering = go_ponder;
@@ -373,7 +370,6 @@ GoSearch go_search(Position *p, Move *root_moves, IterationReport report)
     // no answer while the host may still say "ponderhit" or, for "go infinite", "stop"
     wait_while_pondering();
     pondering = awaiting_stop = 0;
-    stop_at_input_end = 0;
     search_node_limit = 0;
     g.reply = last_reply;
     // the table's search may answer a better move than its last line's: that line's reply is not for it
