@@ -269,9 +269,12 @@ TEST(SuiteConsole, MixedStandardAndChess960Suite)
     EXPECT_EQ(out.find(", FALSE"), std::string::npos);
     EXPECT_NE(out.find("\nfen: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0"), std::string::npos)
         << "a Chess960 line shows its file letters";
-    // afterwards: standard rules, and the last position read under them (no rights for file letters)
+    // afterwards: standard rules, and the last position read under them (the
+    // file letters of the corner rooks are the usual rights)
     const std::string placement = last.substr(0, last.find(' '));
-    EXPECT_NE(out.find("\nvemo: \nchess960 off\n\nvemo: \nfen: " + placement + " w - - "), std::string::npos) << out;
+    ASSERT_EQ(placement, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+    EXPECT_NE(out.find("\nvemo: \nchess960 off\n\nvemo: \nfen: " + placement + " w KQkq - "), std::string::npos)
+        << out;
 }
 
 TEST(SuiteConsole, CastlingFieldDecidesTheRules)
