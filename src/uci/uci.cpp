@@ -67,6 +67,14 @@ static void new_game_tables()
     deep_new_game();
 }
 
+static int all_digits(const char *word)
+{
+    if (!*word) return 0;
+    for (; *word; word++)
+        if (*word < '0' || *word > '9') return 0;
+    return 1;
+}
+
 static void cmd_setoption()
 {
     read_param_words(2);
@@ -113,7 +121,7 @@ static void cmd_setoption()
     } else if (strcasecmp(name, "Ponder") == 0) {
         ponder_mode = strcmp(value1, "true") == 0;
     } else if (strcasecmp(name, "Hash") == 0) {
-        if (value1[0] >= '0' && value1[0] <= '9') hash_resize(uci_number(value1));
+        if (all_digits(value1)) hash_resize(uci_number(value1));  // "0x10" is no number of MB
         else printf("info string Hash needs a number of MB; the table stays at %d MB\n", hash_mb);
     } else if (strcasecmp(name, "Clear") == 0 && strcasecmp(uci_param[1], "Hash") == 0) {
         new_game_tables();
@@ -123,11 +131,11 @@ static void cmd_setoption()
             printf("info string Move Overhead must be 0 to %d ms; it stays at %d\n", MOVE_OVERHEAD_MAX, move_overhead);
         else move_overhead = k;
     } else if (strcasecmp(name, "UCI_LimitStrength") == 0) {
-        if (strcmp(value1, "true") != 0 && strcmp(value1, "false") != 0) {
+        if (strcasecmp(value1, "true") != 0 && strcasecmp(value1, "false") != 0) {
             printf("info string UCI_LimitStrength must be true or false; it stays %s\n",
                    limit_strength ? "true" : "false");
         } else {
-            limit_strength = strcmp(value1, "true") == 0;
+            limit_strength = strcasecmp(value1, "true") == 0;
             if (limit_strength && hash_mb == 0)
                 printf("info string UCI_LimitStrength needs Hash above 0: full strength\n");
         }

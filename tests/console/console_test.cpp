@@ -141,6 +141,32 @@ TEST(Console, RefusedSideToMoveKeepsThePosition)
                        PROMPT + "\nfen: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n" + PROMPT);
 }
 
+// setboard takes the words after it as the FEN, separated by any white space;
+// a placement alone is White to move with no rights; the word itself written
+// twice is not read as pieces.
+TEST(Console, SetboardReadsTheFenWords)
+{
+    struct Case {
+        const char *line, *fen;
+    };
+    const Case cases[] = {
+        {"setboard 8/8/8/8/8/8/8/K6k", "8/8/8/8/8/8/8/K6k w - - 0 1"},
+        {"setboard 8/8/8/8/8/8/8/K6k ", "8/8/8/8/8/8/8/K6k w - - 0 1"},
+        {"setboard\t4k3/8/8/8/8/8/8/4K2R\tb\tK\t-\t3\t9", "4k3/8/8/8/8/8/8/4K2R b K - 3 9"},
+        {"setboard setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1", "4k3/8/8/8/8/8/8/4K2R w K - 0 1"},
+        {"setboard 4k3/8/8/8/8/8/8/4K2R  w  K  -  0  1", "4k3/8/8/8/8/8/8/4K2R w K - 0 1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(session(std::string(c.line) + "\nfen\nquit\n"),
+                  std::string(PROMPT) + PROMPT + "\nfen: " + c.fen + "\n" + PROMPT);
+    }
+    // a placement with a word that is no piece is refused
+    EXPECT_EQ(session("setboard kings 4k3/8/8/8/8/8/8/4K2R w K - 0 1\nquit\n"),
+              std::string(PROMPT) +
+                  "\nsetboard refused, position unchanged: the placement holds 'i', which is no piece\n" + PROMPT);
+}
+
 TEST(Console, WholeWordsOnlyAndBlankLines)
 {
     // blank lines only prompt again; the word may stand anywhere on the line

@@ -329,6 +329,29 @@ namespace {
 // "go infinite" and a ponder search end only on the host's word; a host that
 // has gone cannot send it, so the end of input ends them (and then the program). A mate search ends by
 // itself, and a depth search still runs to its depth after the input has ended.
+// "Think no time": a zero depth, node count or move time answers at once
+// with the move of the smallest search, one iteration, in both searches.
+TEST(UciGo, ZeroLimitsAnswerAtOnceWithALegalMove)
+{
+    for (const char *hash : {"0", "16"}) {
+        UciHost host;
+        host.send(std::string("setoption name Hash value ") + hash);
+        for (const char *go : {"go depth 0", "go nodes 0", "go movetime 0",
+                               "go movetime 0 wtime 60000 btime 60000", "go depth 0 mate 3"}) {
+            SCOPED_TRACE(std::string(hash) + " / " + go);
+            host.send("position startpos moves e2e4");
+            host.send(go);
+            Clock::time_point sent = Clock::now();
+            std::string out = host.until_bestmove(5000);
+            EXPECT_LT(ms_since(sent), 3000);  // the default is 6 s
+            std::vector<std::string> lines = iteration_lines(out);
+            ASSERT_EQ(lines.size(), 1u) << out;
+            EXPECT_EQ(lines[0].rfind("info depth 1 ", 0), 0u) << lines[0];
+            EXPECT_TRUE(contains(legal_texts(start_fen, {"e2e4"}), UciHost::bestmove_of(out))) << out;
+        }
+    }
+}
+
 // The end of input is a "quit" at once, for every kind of search and count,
 // with one thread and with eight: a host that has died must not leave the
 // engine burning its cores. A search still answers (nobody reads it, but a

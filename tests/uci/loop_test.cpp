@@ -160,6 +160,12 @@ TEST(UciLoop, SetOption)
         {"setoption name uci_limitstrength value maybe",
          "uci_limitstrength\narg2: value\narg3: maybe\narg4: \narg5: \n"
          "info string UCI_LimitStrength must be true or false; it stays true\n"},
+        // in any case, as the other checks
+        {"setoption name UCI_LimitStrength value FALSE",
+         "UCI_LimitStrength\narg2: value\narg3: FALSE\narg4: \narg5: \n"},
+        {"setoption name UCI_LimitStrength value True",
+         "UCI_LimitStrength\narg2: value\narg3: True\narg4: \narg5: \n"
+         "info string UCI_LimitStrength needs Hash above 0: full strength\n"},
         {"setoption name UCI_Elo value 999",
          "UCI_Elo\narg2: value\narg3: 999\narg4: \narg5: \n"
          "info string UCI_Elo must be 1000 to 2200; it stays at 2200\n"},
