@@ -2,6 +2,7 @@
 // it searches. The search must still read "stop" and answer, and every line
 // that came before it must be obeyed afterwards, in order.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 #include <string>
 #include <thread>
@@ -58,6 +59,8 @@ TEST(UciFlood, TenMegabytesDuringASearchThenStop)
     });
     std::string searched = host.engine.read_until("bestmove ", 120000);
     Clock::time_point answered = Clock::now();
+    // an engine that no longer reads would keep the writer waiting for ever
+    if (searched.empty()) kill(host.engine.pid, SIGKILL);
     writer.join();
     ASSERT_FALSE(searched.empty()) << "no bestmove after the flood";
     const int latency = (int)std::chrono::duration_cast<std::chrono::milliseconds>(answered - stop_written).count();
