@@ -63,10 +63,10 @@ TEST(UciFlood, TenMegabytesDuringASearchThenStop)
     if (searched.empty()) kill(host.engine.pid, SIGKILL);
     writer.join();
     ASSERT_FALSE(searched.empty()) << "no bestmove after the flood";
-    const int latency = (int)std::chrono::duration_cast<std::chrono::milliseconds>(answered - stop_written).count();
-    printf("flood: %zu bytes in %d position lines; bestmove %d ms after the stop was written\n", flood.size(),
-           lines, latency);
-    RecordProperty("stop_to_bestmove_ms", latency);
+    const int latency = (int)std::chrono::duration_cast<std::chrono::microseconds>(answered - stop_written).count();
+    printf("flood: %zu bytes in %d position lines; bestmove %.1f ms after the stop was written\n", flood.size(),
+           lines, latency / 1000.0);
+    RecordProperty("stop_to_bestmove_us", latency);
     host.engine.read_until("\n", 5000);  // the rest of the bestmove line
 
     host.send("isready");
