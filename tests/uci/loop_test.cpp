@@ -419,6 +419,9 @@ TEST(UciLoop, WhiteSpaceFormsOfPositionStopAndIsready)
         {"position fen  4k3/8/8/8/8/8/8/4K2R  w K - 0 1", POSITION, fen, {}},
         {"position fen 4k3/8/8/8/8/8/8/4K2R\tw\tK\t-\t0\t1\tmoves\te1g1", POSITION, fen, {"e1g1"}},
         {"position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1  moves  e1g1 e8e7", POSITION, fen, {"e1g1", "e8e7"}},
+        // a placement alone: White to move, no rights, no en passant
+        {"position fen 8/8/8/8/8/8/8/K6k", POSITION, "8/8/8/8/8/8/8/K6k w - - 0 1", {}},
+        {"position fen\t8/8/8/8/8/8/8/K6k  moves a1a2 h1g1", POSITION, "8/8/8/8/8/8/8/K6k w - - 0 1", {"a1a2", "h1g1"}},
         {"stop", STOP, nullptr, {}},
         {" stop", STOP, nullptr, {}},
         {"stop ", STOP, nullptr, {}},
