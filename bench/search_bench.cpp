@@ -28,7 +28,7 @@ int main()
     CONSOLE = 0;
     QS_SEARCH = 1;
     Null_move = 1;
-    input_from_memory("", 0);  // nothing to poll: the bench reads no input
+    input_silent();  // nothing to poll: the bench reads no input
 
     uint64_t all_nodes = 0;
     double all_ms = 0;

@@ -70,7 +70,7 @@ void fuzz_initialize(int *argc, char ***argv)
     if (!keep || strcmp(keep, "1") != 0) {
         if (!freopen("/dev/null", "w", stdout)) abort();
     }
-    input_from_memory("", 0);
+    input_silent();  // a search the harness starts itself sees no input, as at a quiet terminal
     engine_start();  // builds the direction table and the keys, once, as one run of the program does
 }
 
@@ -83,7 +83,7 @@ void fuzz_close_log()
 void fuzz_finish_input()
 {
     fuzz_close_log();
-    input_from_memory("", 0);
+    input_silent();
     if (chdir(start_dir) != 0) fuzz_fail("fuzz_finish_input", "cannot go back to the start folder", 0);
 }
 

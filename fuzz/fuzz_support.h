@@ -5,13 +5,15 @@
 #include <stdint.h>
 #include "movegen/movegen.h"
 
-// Moves a search may make before the clock check stops it. An input can start a
-// search that nothing stops ("go infinite", "analyze" and the end of input).
+// Moves a search may make before the clock check stops it. A search the harness
+// starts itself sees no input, and one an input starts ("go infinite",
+// "analyze") may get no "stop" before its lines end.
 enum { FUZZ_NODE_CAP = 4000 };
 
 // Once per process, from LLVMFuzzerInitialize: a private temporary working folder
 // (removed at exit), standard output to /dev/null (VEMO_FUZZ_STDOUT=1 keeps it),
-// input from memory, the direction table and the hash keys. Adds an
+// no input (input_silent: a search runs to the node cap), the direction table
+// and the hash keys. Adds an
 // -artifact_prefix naming the start folder unless one is given.
 void fuzz_initialize(int *argc, char ***argv);
 
@@ -24,7 +26,7 @@ void fuzz_start_engine(Position *p, int read_config);
 // Closes the protocol log if it is open.
 void fuzz_close_log();
 
-// After each input: log closed, input emptied, back in the start folder, where
+// After each input: log closed, no input again, back in the start folder, where
 // libFuzzer keeps its corpus.
 void fuzz_finish_input();
 

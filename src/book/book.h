@@ -35,6 +35,9 @@ long book_entry_count();  // entries of the open book; 0 with none open
 // The entries of `key` in file order, at most cap of them; their count. Read
 // from the file at each call: a book is not held in memory. 0 with none open.
 int book_entries(uint64_t key, BookEntry *out, int cap);
+// The same from the entry after the first `skip` of the key: a key may have
+// more entries than one call's cap.
+int book_entries_after(uint64_t key, long skip, BookEntry *out, int cap);
 void reset_book_globals();  // the book closed and the generator at its seed
 
 // ---- move.cpp: move codes --------------------------------------------------------

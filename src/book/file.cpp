@@ -98,7 +98,9 @@ static int read_entry(long i, BookEntry *e)
     return 1;
 }
 
-int book_entries(uint64_t key, BookEntry *out, int cap)
+int book_entries(uint64_t key, BookEntry *out, int cap) { return book_entries_after(key, 0, out, cap); }
+
+int book_entries_after(uint64_t key, long skip, BookEntry *out, int cap)
 {
     if (book_fp == NULL) return 0;
     // the first entry whose key is not below `key`
@@ -112,6 +114,6 @@ int book_entries(uint64_t key, BookEntry *out, int cap)
     }
     int n = 0;
     BookEntry e;
-    for (long i = lo; i < book_count && n < cap && read_entry(i, &e) && e.key == key; i++) out[n++] = e;
+    for (long i = lo + skip; i < book_count && n < cap && read_entry(i, &e) && e.key == key; i++) out[n++] = e;
     return n;
 }

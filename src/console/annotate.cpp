@@ -35,6 +35,8 @@ int annotate_main(int argc, char **argv)
     LOGGING = 0;
     CONSOLE = 0;
     UCI_mode = 0;
+    // a script's standard input, ended or not, must not stop the work
+    input_silent();
     static char words[4096];
     size_t at = 0;
     for (int i = 0; i < argc; i++) {

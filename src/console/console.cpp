@@ -172,9 +172,20 @@ void cmd_eval(Position *p)
 
 // The loader skips the word "setboard" only when the text starts with it, so
 // blanks typed before the word are dropped here rather than read as pieces.
-static void cmd_setboard(Position *p, const char *line)
+static void cmd_setboard(Position *p, const char *text)
 {
-    while (isspace((unsigned char)*line)) line++;
+    // the words after the command, separated by single blanks as the reader takes them
+    char line[CONSOLE_LINE];
+    int n = 0;
+    while (isspace((unsigned char)*text)) text++;
+    while (*text && !isspace((unsigned char)*text)) text++;  // "setboard"
+    for (;;) {
+        while (isspace((unsigned char)*text)) text++;
+        if (!*text) break;
+        if (n > 0) line[n++] = ' ';
+        while (*text && !isspace((unsigned char)*text) && n < CONSOLE_LINE - 1) line[n++] = *text++;
+    }
+    line[n] = 0;
     const char *reason = fen_refusal(line);
     if (reason == NULL) reason = fen_side_refusal(line);
     if (reason) {
@@ -229,7 +240,12 @@ int console_loop(Position *p)
     game_reset(p);
     for (;;) {
         printf("\nvemo: ");
-        if (input_read_line(line, CONSOLE_LINE) < 0) return 0;  // end of input ends the program as "quit"
+        const int n = input_read_line(line, CONSOLE_LINE);
+        if (n == INPUT_LINE_DROPPED) {
+            printf("\nline longer than %d characters: ignored", CONSOLE_LINE - 2);
+            continue;
+        }
+        if (n < 0) return 0;  // end of input ends the program as "quit"
         first_word(line, word);
         if (LOGGING && fz1) fprintf(fz1, "\nvemo: %s", word);
         if (word[0] == 0) continue;

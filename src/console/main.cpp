@@ -24,7 +24,7 @@ int main(int argc, char **argv)
         LOGGING = 0;
         CONSOLE = 0;
         UCI_mode = 0;
-        input_from_memory("", 0);  // the searches' polls see no input: nothing typed can stop them
+        input_silent();  // the searches' polls see no input: nothing typed can stop them
         return run_bench(BENCH_DEPTH);
     }
     if (argc > 1 && strcmp(argv[1], "datagen") == 0) {
@@ -33,7 +33,7 @@ int main(int argc, char **argv)
         LOGGING = 0;
         CONSOLE = 0;
         UCI_mode = 0;
-        input_from_memory("", 0);
+        input_silent();
         return datagen_command(argc - 2, argv + 2);
     }
 

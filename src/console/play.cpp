@@ -233,11 +233,9 @@ void cmd_analyze(Position *p)
     start_clock((uint64_t)calctime);
     iteration_since = start_search;
 
-    stop_at_input_end = 1;
     DeepeningPlan plan = {n, 1, MAX_PLY - 1, 0, print_analysis_line, 0};
     deepen(p, plan);
     console_status_clear();
-    stop_at_input_end = 0;
 
     p->halfmove_nr = saved_halfmove_nr;
     calctime = saved_calctime;

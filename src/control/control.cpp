@@ -2,6 +2,7 @@
 // and observe a search, the clock check of every node, and the input poll.
 #include <stdio.h>
 #include <string.h>
+#include <strings.h>
 #include "io/io.h"
 #include "control/control.h"
 
@@ -27,7 +28,6 @@ uint64_t search_hard_ms = 0;
 int search_moves_to_go = 0;
 int DEBUG = 0;
 int64_t calctime = 15000;
-int stop_at_input_end = 0;
 
 // ---- observation variables -----------------------------------------------------------
 uint64_t inc_totalmoves = 0;
@@ -73,7 +73,6 @@ void reset_control_globals()
     search_moves_to_go = 0;
     DEBUG = 0;
     calctime = 15000;
-    stop_at_input_end = 0;
     inc_totalmoves = inc_qnodes = 0;
     null_move_calls = null_move_cutoffs = beta_one = beta_not_one = 0;
     sel_depth = ALPHA_VAL = alpha_value = 0;
@@ -85,32 +84,50 @@ void reset_control_globals()
     search_node_limit = 0;
 }
 
-enum { POLL_NONE, POLL_STOP, POLL_END };
+// no whole line ready; a line looked at (kept or obeyed); a stop; the end of input
+enum { POLL_NONE, POLL_KEPT, POLL_STOP, POLL_END };
+// The most lines one poll looks at: a host that floods the input still gets
+// its "stop" read soon, and a search is never held in the poll for long.
+enum { POLL_LINES_MAX = 1 << 16 };
+
+// The first word of a line (blanks and tabs around it, a CR of CR LF) into word.
+static void first_word(const char *line, char *word, int cap)
+{
+    while (*line == ' ' || *line == '\t') line++;
+    int n = 0;
+    while (line[n] && line[n] != ' ' && line[n] != '\t' && line[n] != '\n' && line[n] != '\r' && n < cap - 1) {
+        word[n] = line[n];
+        n++;
+    }
+    word[n] = 0;
+}
 
 // Looks at the next line no poll has seen and obeys it when the search is the
 // one to obey it: "stop", "ponderhit", "isready" and "debug" are taken out of
 // the input; "quit" stops the search and stays, so that the command loop
 // quits once the answer is out; every other line stays for the command loop.
-// `now` is the clock reading of the check that polls, so a ponderhit counts
-// its new deadline from that same reading.
+// Only the first word counts, as in the command loop. `now` is the clock
+// reading of the check that polls, so a ponderhit counts its new deadline
+// from that same reading.
 static int obey_next_line(uint32_t now)
 {
     char line[256];
     int n = input_poll_line(line, sizeof line);
     if (n < 0) return POLL_END;
     if (n == 0) return POLL_NONE;
+    char word[16];
+    first_word(line, word, sizeof word);
+
+    // "stop" in capitals too: a person at the console types it so
+    int stop = strcasecmp(word, "stop") == 0 || strncmp(word, "top", 3) == 0;
+    int quit = strcmp(word, "quit") == 0;
+    int hit = strcmp(word, "ponderhit") == 0;
+    int ready = strcmp(word, "isready") == 0 && UCI_mode;
+    int debug = strcmp(word, "debug") == 0;
+    if (!(stop || quit || hit || ready || debug)) return POLL_KEPT;  // logged when the loop reads it
+
     char *nl = strchr(line, '\n');
     if (nl) *nl = 0;
-    n = (int)strlen(line);
-    if (n > 0 && line[n - 1] == '\r') line[n - 1] = 0;  // a host that ends lines with CR LF
-
-    int stop = strcmp(line, "stop") == 0 || strncmp(line, "top", 3) == 0;
-    int quit = strcmp(line, "quit") == 0;
-    int hit = strcmp(line, "ponderhit") == 0;
-    int ready = strcmp(line, "isready") == 0 && UCI_mode;
-    int debug = strcmp(line, "debug") == 0;
-    if (!(stop || quit || hit || ready || debug)) return POLL_NONE;  // kept; logged when the loop reads it
-
     if (LOG && fz1) log_received(line, (int)strlen(line));
     if (!quit) input_drop_polled();
 
@@ -122,6 +139,8 @@ static int obey_next_line(uint32_t now)
         return POLL_STOP;
     }
     if (hit) {
+        // outside a ponder search it changes nothing, as when no search runs
+        if (!pondering) return POLL_KEPT;
         pondering = 0;
         deadline_base = now;
         search_budget = (uint32_t)bkup_time;
@@ -130,20 +149,20 @@ static int obey_next_line(uint32_t now)
             fprintf(fz1, "\nPONDERHIT: search_time: %lu, bkup_time: %lu\n", (unsigned long)search_time,
                     (unsigned long)(uint32_t)bkup_time);
         checknodes = CLOCK_FIRST_UCI;
-        return POLL_NONE;
+        return POLL_KEPT;
     }
     if (ready) {
         // a host may ask at any time; the answer must not wait for the search
         printf("readyok\n");
         fflush(stdout);
-        return POLL_NONE;
+        return POLL_KEPT;
     }
     DEBUG = DEBUG ? 0 : 1;
-    return POLL_NONE;
+    return POLL_KEPT;
 }
 
-// Reads and obeys at most one line per call.
-static int poll_one_line(uint32_t now)
+// Reads and obeys the lines that have arrived, up to the first that stops.
+static int poll_lines(uint32_t now)
 {
     if (exit_search) return 1;  // lines after a stop belong to the command loop
     if (quit_pending) {
@@ -151,27 +170,35 @@ static int poll_one_line(uint32_t now)
         return 1;
     }
     if (!bioskey()) return 0;
-    int r = obey_next_line(now);
-    if (r == POLL_END && (stop_at_input_end || pondering)) {
-        // nobody is left to send "stop" to a search that only a stop can end
-        stop_clock();
-        return 1;
+    for (int k = 0; k < POLL_LINES_MAX; k++) {
+        int r = obey_next_line(now);
+        if (r == POLL_END) {
+            // nobody is left to read the answer: the end of input is a "quit"
+            quit_pending = 1;
+            pondering = awaiting_stop = 0;
+            stop_clock();
+            return 1;
+        }
+        if (r == POLL_STOP) return 1;
+        if (r == POLL_NONE) break;  // no whole line yet
     }
-    return r == POLL_STOP;
+    return 0;
 }
 
 void wait_while_pondering()
 {
     while (pondering || awaiting_stop) {
         int r = obey_next_line(get_ms());
-        if (r == POLL_END) pondering = awaiting_stop = 0;  // the host has gone
-        else if (r == POLL_NONE && (pondering || awaiting_stop)) input_wait();
+        if (r == POLL_END) {
+            quit_pending = 1;  // the host has gone
+            pondering = awaiting_stop = 0;
+        } else if (r == POLL_NONE && (pondering || awaiting_stop)) input_wait();
     }
 }
 
 int bioskey() { return input_has_data(); }
 
-int check_input() { return poll_one_line(get_ms()); }
+int check_input() { return poll_lines(get_ms()); }
 
 void start_clock(uint64_t budget_ms)
 {
@@ -204,7 +231,7 @@ int clock_check(int margin)
     uint32_t now = get_ms();
     int node_limit = (search_node_cap && inc_totalmoves >= search_node_cap) ||
                      (search_node_limit && inc_totalmoves >= search_node_limit);
-    if (poll_one_line(now) || time_is_up(now, margin) || node_limit) {
+    if (poll_lines(now) || time_is_up(now, margin) || node_limit) {
         exit_search = 1;
         return 1;
     }

@@ -39,8 +39,7 @@ extern uint64_t search_hard_ms;
 // "movestogo" of the last go on the clock, 0 without one: near the end of a
 // period the soft limit is spent, not saved.
 extern int search_moves_to_go;
-extern int DEBUG;  // the UCI debug switch
-extern int stop_at_input_end;  // 1 while a search runs that only "stop" can end (analysis, go infinite): the end of input stops it
+extern int DEBUG;                // the UCI debug switch
 extern int64_t calctime;         // thinking time per move in ms (console "st", UCI "go")
 extern uint64_t inc_totalmoves;  // moves made in this search ("nodes")
 extern uint64_t inc_qnodes;      // quiescence nodes since the last full-width node
@@ -81,11 +80,13 @@ extern int quit_pending;
 void wait_while_pondering();
 
 int bioskey();  // 1 when input is waiting
-// Polls one whole line from the shared input buffer and obeys it: "stop", "top..."
-// and "quit" return 1; "ponderhit" moves the deadline; "isready" is answered at once
-// in UCI mode; "quit" and every other line stay in the buffer for the command loop,
-// which obeys them in order after the search. Once exit_search is set it reads
-// nothing and returns 1.
+// Polls the whole lines that have arrived in the shared input buffer, by their
+// first word, and obeys them up to the first that stops: "stop" (any case),
+// "top..." and "quit" return 1; "ponderhit" moves the deadline of a ponder
+// search (and changes nothing in any other); "isready" is answered at once in
+// UCI mode; "quit" and every other line stay in the buffer for the command
+// loop, which obeys them in order after the search. The end of input acts as
+// "quit". Once exit_search is set it reads nothing and returns 1.
 int check_input();
 // Starts the clock of a search: start_search = deadline_base = now, search_budget =
 // budget_ms, search_time = now + budget_ms. Every front end calls it before a search.

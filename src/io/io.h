@@ -11,21 +11,33 @@
 // All reads of file descriptor 0 go through one buffer, so a line read ahead by
 // the search's poll is never lost: it waits here for the next poll or the next
 // command loop read.
-// Blocking: copies the next line (at most cap - 1 characters, the newline
-// included when it fits; a longer line comes in pieces) and NUL-terminates it.
-// Returns the number of characters, or -1 at end of input with nothing left.
+// Lines are kept up to INPUT_LINE_SIZE - 1 characters, the newline included;
+// a longer one is cut down as it arrives, so a host cannot fill the memory
+// with one line, and the readers report it instead of returning it.
+enum { INPUT_LINE_SIZE = 256 * 1024, INPUT_LINE_DROPPED = -2 };
+// Blocking: copies the next line (the newline included) and NUL-terminates it.
+// Returns the number of characters; INPUT_LINE_DROPPED for a line longer than
+// cap - 1, which is thrown away whole; -1 at end of input with nothing left.
 int input_read_line(char *buf, int cap);
 // Never blocks: the next whole line that no poll has looked at yet (buffered, or
-// readable now), copied like input_read_line (its head when longer); returns its
-// length, 0 when no line is ready, -1 when input has ended and every line has
-// been looked at. The line stays buffered for the command loop, after the lines
-// kept before it, unless input_drop_polled removes it.
+// readable now), copied like input_read_line (its head when longer; "" for a
+// line too long to keep); returns its length (1 for that ""), 0 when no line is
+// ready, -1 when input has ended and every line has been looked at. The line
+// stays buffered for the command loop, after the lines kept before it, unless
+// input_drop_polled removes it. The buffer grows to hold every line kept.
 int input_poll_line(char *buf, int cap);
 void input_drop_polled();  // removes the line the last poll returned (a command the search obeyed)
 void input_wait();         // blocks until a line for the poll is ready or input has ended
 int input_has_data();      // never blocks: 1 when a byte no poll has looked at is buffered, or fd 0 is readable
+// Never blocks: 1 when the input has ended and every line of it has been read
+// (what is readable now is taken into the buffer first). Counts that poll no
+// line ask this, so that a host that has gone does not leave them running.
+int input_ended();
 void input_reset_for_tests();  // forgets buffered input and the end-of-input mark; back to fd 0
-void input_from_memory(const char *data, size_t len);  // fuzzing, tests, bench: input comes from memory, then ends
+// Fuzzing, tests: input comes from memory, then ends; with ends 0 it stays
+// open with nothing more in it (a host that has sent its lines and waits).
+void input_from_memory(const char *data, size_t len, int ends = 1);
+void input_silent();  // the bench, tests: no line ever comes and the input never ends, so nothing stops a search
 
 // ---- clock.cpp ---------------------------------------------------------------
 uint32_t get_ms();  // wall clock: seconds * 1000 + microseconds / 1000, modulo 2^32

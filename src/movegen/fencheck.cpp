@@ -11,6 +11,21 @@ const char *fen_refusal(const char *text)
     static Position scratch;
     static char reason[120];
 
+    // The placement holds piece letters, digits 1 to 8 and slashes only: the
+    // loader passes over anything else, and a word read as pieces (a second
+    // "setboard") would set up a position nobody gave.
+    const char *t = text;
+    if (t[0] == 's')  // the loader's optional "setboard"
+        for (int i = 0; i < 8 && *t; i++) t++;
+    while (*t == ' ' || *t == '\t') t++;
+    for (; *t && *t != ' ' && *t != '\t' && *t != '\n' && *t != '\r'; t++) {
+        if (strchr("KQRBNPkqrbnp12345678/", *t)) continue;
+        if (*t > ' ' && *t < 127)
+            snprintf(reason, sizeof reason, "the placement holds '%c', which is no piece", *t);
+        else snprintf(reason, sizeof reason, "the placement holds a character that is no piece");
+        return reason;
+    }
+
     // fenread writes these game-wide values; a refused text must not change them
     int saved_rooks[4], saved_kings[2];
     memcpy(saved_rooks, rooks, sizeof rooks);

@@ -155,6 +155,9 @@ int fenread(Position *p, const char *text)
     size_t len = strnlen(text, 142);
     memcpy(buf, text, len);
     buf[len] = 0;
+    // any white space separates the fields: tabs, and a line's end, count as blanks
+    for (size_t i = 0; i < len; i++)
+        if (buf[i] == '\t' || buf[i] == '\n' || buf[i] == '\r') buf[i] = ' ';
     const char *s = buf;
 
     int work[120];
@@ -213,62 +216,57 @@ int fenread(Position *p, const char *text)
         fen_side_field = *side;
     else fen_side_field = '?';
 
-    // 5. castling, the letters K Q k q in this order. In standard chess they
-    // name the rooks on the corner squares; in Chess960 (X-FEN) the outermost
-    // rook on that side, found once the board is in place.
+    // 5. castling: K Q k q and the rooks' file letters (Shredder form), in any
+    // order. In standard chess K Q k q name the rooks on the corner squares, and
+    // so do the file letters H A h a; in Chess960 (X-FEN) K Q k q name the
+    // outermost rook on that side, found once the board is in place. A field
+    // that is not all castling letters (a missing one, an en-passant square) is
+    // left for the fields after it.
     while (*s == ' ') s++;
-    int xfen[4] = {0, 0, 0, 0};  // K, Q, k, q seen in Chess960 mode
-    if (*s == 'K') {
-        if (UCI_Chess960 == 1) xfen[0] = 1;
-        else {
+    int xfen[4] = {0, 0, 0, 0};   // K, Q, k, q
+    int file_letters[2][9] = {};  // [white][file] named by a file letter
+    int field = 0;
+    while (s[field] && s[field] != ' ' && strchr("KQkqABCDEFGHabcdefgh", s[field])) field++;
+    if (s[field] != 0 && s[field] != ' ') field = 0;
+    for (int i = 0; i < field; i++) {
+        const char c = s[i];
+        if (c == 'K') xfen[0] = 1;
+        else if (c == 'Q') xfen[1] = 1;
+        else if (c == 'k') xfen[2] = 1;
+        else if (c == 'q') xfen[3] = 1;
+        else if (c >= 'A' && c <= 'H') file_letters[1][c - 'A' + 1] = 1;
+        else file_letters[0][c - 'a' + 1] = 1;
+    }
+    s += field;
+    if (UCI_Chess960 != 1) {
+        // a file letter names the usual rook when king and rook stand at home
+        const int white_home = work[95] == 6, black_home = work[25] == -6;
+        xfen[0] |= file_letters[1][8] && white_home && work[98] == 4;
+        xfen[1] |= file_letters[1][1] && white_home && work[91] == 4;
+        xfen[2] |= file_letters[0][8] && black_home && work[28] == -4;
+        xfen[3] |= file_letters[0][1] && black_home && work[21] == -4;
+        if (xfen[0]) {
             p->moved_K = 0;
             p->moved_RL = 0;
             rooks[1] = 98;
         }
-        s++;
-    }
-    if (*s == 'Q') {
-        if (UCI_Chess960 == 1) xfen[1] = 1;
-        else {
+        if (xfen[1]) {
             p->moved_K = 0;
             p->moved_RR = 0;
             rooks[0] = 91;
         }
-        s++;
-    }
-    if (*s == 'k') {
-        if (UCI_Chess960 == 1) xfen[2] = 1;
-        else {
+        if (xfen[2]) {
             p->moved_k = 0;
             p->moved_rL = 0;
             rooks[3] = 28;
         }
-        s++;
-    }
-    if (*s == 'q') {
-        if (UCI_Chess960 == 1) xfen[3] = 1;
-        else {
+        if (xfen[3]) {
             p->moved_k = 0;
             p->moved_rR = 0;
             rooks[2] = 21;
         }
-        s++;
-    }
-
-    // 6. castling, Chess960 file letters (Shredder form)
-    int file_letters[2][9] = {};  // [white][file] named by a file letter
-    if (UCI_Chess960 == 1) {
+    } else {
         rooks[0] = rooks[1] = rooks[2] = rooks[3] = 0;
-        for (int file = 8; file >= 1; file--)
-            if (*s == 'A' + file - 1) {
-                file_letters[1][file] = 1;
-                s++;
-            }
-        for (int file = 8; file >= 1; file--)
-            if (*s == 'a' + file - 1) {
-                file_letters[0][file] = 1;
-                s++;
-            }
     }
 
     // 7. en passant
@@ -295,6 +293,18 @@ int fenread(Position *p, const char *text)
 
     // 10. the board
     for (int sq = 21; sq <= 98; sq++) p->squares[sq] = work[sq];
+
+    // An en-passant square says that a pawn has just passed it with a double
+    // step: the square and the one the pawn came from are empty, and the pawn
+    // stands in front, on the rank for the side that moved. Any other square
+    // names a capture that cannot be, and is cleared.
+    if (p->ep_field != 0) {
+        const int sq = p->ep_field, rank = 10 - sq / 10;
+        const int mover = p->color == 1 ? -1 : 1;  // the side that made the double step
+        const int from = sq + 10 * mover, pawn = sq - 10 * mover;
+        const int rank_ok = rank == (p->color == 1 ? 6 : 3);
+        if (!rank_ok || p->squares[sq] != 0 || p->squares[from] != 0 || p->squares[pawn] != mover) p->ep_field = 0;
+    }
 
     // the Chess960 rights, now that the rooks can be found
     if (UCI_Chess960 == 1) {

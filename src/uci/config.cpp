@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <strings.h>
 #include "io/io.h"
 #include "search/search.h"
@@ -89,6 +90,14 @@ static void bad_value(const char *key, const char *v, const char *wanted)
            v ? value_length(v) : 0, v ? v : "");
 }
 
+// 1 when `name` is the configuration file itself, under any name that reaches it.
+static int names_config_file(const char *name)
+{
+    struct stat a, b;
+    if (stat(name, &a) != 0 || stat("Vemo.cfg", &b) != 0) return strcmp(name, "Vemo.cfg") == 0;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // "true"/"false" or 1/0, in any case; -1 for anything else.
 static int check_value(const char *v)
 {
@@ -143,8 +152,12 @@ static void config_line(const char *line)
                 // A carriage return from a file edited elsewhere ends the name too.
                 while (v[len] && v[len] != ' ' && v[len] != '\n' && v[len] != '\r' && len < sizeof log_file - 1)
                     len++;
-                memcpy(log_file, v, len);
-                log_file[len] = 0;
+                char name[sizeof log_file];
+                memcpy(name, v, len);
+                name[len] = 0;
+                // the log would overwrite the settings it was named in
+                if (names_config_file(name)) bad_value(k.key, v, "a file name other than the configuration's");
+                else memcpy(log_file, name, len + 1);
             }
             break;
         case K_SET: *k.target = 1; break;

@@ -160,6 +160,7 @@ int go_limits(int color)
     // Every word of the line, in any order; a keyword's number is the next
     // word unless that is a keyword itself.
     int depth = 0, mate = 0, movetime = 0, nodes = 0, movestogo = 0;
+    int no_time = 0;  // "depth 0", "nodes 0" or "movetime 0": think no time
     search_moves_to_go = 0;
     int has_clock[2] = {0, 0}, bad_clock[2] = {0, 0}, bad_inc[2] = {0, 0};
     int at = 0, start, len;
@@ -200,6 +201,12 @@ int go_limits(int color)
             else if (word_is(key_start, key_len, "nodes")) nodes = k;
             else if (word_is(key_start, key_len, "mate")) mate = k;
             else if (word_is(key_start, key_len, "movetime")) movetime = k;
+            const char *digits = number + (number[0] == '-' || number[0] == '+');
+            const int numeric = *digits >= '0' && *digits <= '9';
+            if (numeric && k <= 0 &&
+                (word_is(key_start, key_len, "depth") || word_is(key_start, key_len, "nodes") ||
+                 word_is(key_start, key_len, "movetime")))
+                no_time = 1;
         }
         // any other word (a searchmoves move, garbage) is passed over
     }
@@ -226,6 +233,12 @@ int go_limits(int color)
     }
     if (nodes > 0) {
         search_node_limit = (uint64_t)nodes;
+        limited = 1;
+    }
+    if (no_time) {
+        // the smallest search that still gives a move: one iteration, at once
+        S_DEPTH = 1;
+        if (M_DEPTH > S_DEPTH) M_DEPTH = S_DEPTH;
         limited = 1;
     }
 
@@ -379,10 +392,7 @@ GoSearch go_search(Position *p, Move *root_moves, IterationReport report)
     clear_killers();  // the original search's own ordering, fresh at every "go"
     g.no_play = go_limits(p->color);
     read_searchmoves(p);
-    // an infinite search ends only on "stop": once the host has gone, end it
-    // (a mate search ends by itself after its iteration)
-    stop_at_input_end = go_infinite;
-    // and it answers only then, even when it has ended by itself
+    // an infinite search answers only on "stop", even when it has ended by itself
     awaiting_stop = go_infinite;
     // while pondering the clock does not run: "ponderhit" starts the share
     pondering = go_ponder;
@@ -397,7 +407,6 @@ GoSearch go_search(Position *p, Move *root_moves, IterationReport report)
     // no answer while the host may still say "ponderhit" or, for "go infinite", "stop"
     wait_while_pondering();
     pondering = awaiting_stop = 0;
-    stop_at_input_end = 0;
     search_node_limit = 0;
     g.reply = last_reply;
     // the table's search may answer a better move than its last line's: that line's reply is not for it

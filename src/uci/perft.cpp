@@ -21,14 +21,18 @@ void go_perft(Position *p, const char *depth_word)
     }
     const int n = makemovelist(p, perft_root);
     uint64_t total = 0;
+    count_watch_input(1);
     for (int i = 0; i < n; i++) {
         domove(perft_root[i], p);
         const uint64_t count = perft_leaves(p, depth - 1);
         undomove(p);
+        if (count_abandoned) break;
         char text[8];
         uci_move_text(perft_root[i], text);
         printf("%s: %llu\n", text, (unsigned long long)count);
         total += count;
     }
+    count_watch_input(0);
+    if (count_abandoned) return;  // the host has gone: no total that is not one
     printf("\nNodes searched: %llu\n", (unsigned long long)total);
 }

@@ -18,7 +18,7 @@ int RESEARCH_VALUE = 50;
 int show_wdl = 0;
 int eval_named = 0;
 
-enum { COMMAND_WORD_MAX = 1024, FEN_MAX = 187, FEN_SEARCH_END = 2048 };
+enum { COMMAND_WORD_MAX = 1024, FEN_MAX = 187 };
 static char command_word[COMMAND_WORD_MAX + 1];
 static char fen_buffer[FEN_MAX + 1];
 
@@ -59,8 +59,6 @@ static const char *const option_lines[] = {
     "option name Syzygy50MoveRule type check default true",
     "option name SyzygyProbeLimit type spin default 7 min 0 max 7",
 };
-
-static int column(int c) { return c < uci_line_len ? uci_line[c] : 0; }
 
 // ---- commands ------------------------------------------------------------------
 
@@ -112,6 +110,14 @@ static void eval_option()
 static void original_search_only(const char *option)
 {
     if (hash_mb > 0) printf("info string %s steers only the search of Hash 0; it is kept for that\n", option);
+}
+
+static int all_digits(const char *word)
+{
+    if (!*word) return 0;
+    for (; *word; word++)
+        if (*word < '0' || *word > '9') return 0;
+    return 1;
 }
 
 static void cmd_setoption()
@@ -167,7 +173,7 @@ static void cmd_setoption()
     } else if (strcasecmp(name, "Ponder") == 0) {
         ponder_mode = strcmp(value1, "true") == 0;
     } else if (strcasecmp(name, "Hash") == 0) {
-        if (value1[0] >= '0' && value1[0] <= '9') hash_resize(uci_number(value1));
+        if (all_digits(value1)) hash_resize(uci_number(value1));  // "0x10" is no number of MB
         else printf("info string Hash needs a number of MB; the table stays at %d MB\n", hash_mb);
     } else if (strcasecmp(name, "Clear") == 0 && strcasecmp(uci_param[1], "Hash") == 0) {
         new_game_tables();
@@ -177,11 +183,11 @@ static void cmd_setoption()
             printf("info string Move Overhead must be 0 to %d ms; it stays at %d\n", MOVE_OVERHEAD_MAX, move_overhead);
         else move_overhead = k;
     } else if (strcasecmp(name, "UCI_LimitStrength") == 0) {
-        if (strcmp(value1, "true") != 0 && strcmp(value1, "false") != 0) {
+        if (strcasecmp(value1, "true") != 0 && strcasecmp(value1, "false") != 0) {
             printf("info string UCI_LimitStrength must be true or false; it stays %s\n",
                    limit_strength ? "true" : "false");
         } else {
-            limit_strength = strcmp(value1, "true") == 0;
+            limit_strength = strcasecmp(value1, "true") == 0;
             if (limit_strength && hash_mb == 0)
                 printf("info string UCI_LimitStrength needs Hash above 0: full strength\n");
         }
@@ -224,47 +230,56 @@ static void cmd_setoption()
     }
 }
 
-// Plays the blank-separated move texts from column `start` to the end of the
-// line. A text not followed by a blank or newline is not played. The list stops
-// at a move that is not legal: playing on would hand the move to the wrong side.
-// scan_input looks each text up among the legal moves it generates into list2.
+// Plays the move texts from column `start` to the end of the line, words
+// separated by any run of blanks and tabs. The list stops at a move that is
+// not legal: playing on would hand the move to the wrong side. scan_input
+// looks each text up among the legal moves it generates into list2.
 static void apply_moves(int start)
 {
-    int token = start;
-    for (int i = start; i < uci_line_len; i++) {
-        if (uci_line[i] != ' ' && uci_line[i] != '\n') continue;
-        if (i == token) {  // a second blank: no move text between them
-            token = i + 1;
-            continue;
-        }
+    int at = start, len;
+    while ((len = uci_next_word(&at)) > 0) {
         if (p2.stack_ply >= GAME_PLY_LIMIT) {
             // The undo stack must keep room for the search.
             printf("info string game longer than %d half-moves: the remaining moves are not played\n", GAME_PLY_LIMIT);
             return;
         }
         char text[6];  // scan_input reads two squares and a promotion letter
-        int len = i - token;
-        uci_copy_word(text, sizeof text, token, len);
-        int index = scan_input(text, &p2);
+        uci_copy_word(text, sizeof text, at, len);
+        int index = len < (int)sizeof text ? scan_input(text, &p2) : -1;
         if (index < 0) {
             printf("info string Illegal move: %.*s; the position stays after the moves before it\n", len,
-                   uci_line + token);
+                   uci_line + at);
             return;
         }
         domove(list2[index], &p2);
-        token = i + 1;
+        at += len;
     }
 }
 
-// "position" reads fixed columns: hosts separate its words by single blanks.
+static int word_is(int at, int len, const char *w)
+{
+    return (int)strlen(w) == len && strncmp(uci_line + at, w, (size_t)len) == 0;
+}
+
+// "position startpos [moves ...]" and "position fen <fields> [moves ...]", its
+// words separated by any run of blanks and tabs.
 static void cmd_position()
 {
-    if (column(9) == 'f') {
-        int len = uci_line_len - 13;
-        if (len < 0) len = 0;
-        if (len > FEN_MAX) len = FEN_MAX;
-        memcpy(fen_buffer, uci_line + 13, (size_t)len);
-        fen_buffer[len] = 0;
+    int at = 0, len = uci_next_word(&at);  // "position"
+    at += len;
+    len = uci_next_word(&at);
+    if (word_is(at, len, "fen")) {
+        // the fields up to "moves", joined by single blanks as the reader takes them
+        int n = 0;
+        at += len;
+        while ((len = uci_next_word(&at)) > 0 && !word_is(at, len, "moves")) {
+            if (n > 0 && n < FEN_MAX) fen_buffer[n++] = ' ';
+            int copy = len < FEN_MAX - n ? len : FEN_MAX - n;
+            memcpy(fen_buffer + n, uci_line + at, (size_t)copy);
+            n += copy;
+            at += len;
+        }
+        fen_buffer[n] = 0;
         const char *why = fen_refusal(fen_buffer);
         if (why == NULL) why = fen_side_refusal(fen_buffer);
         if (why != NULL) {
@@ -274,19 +289,15 @@ static void cmd_position()
         }
         position_refused = 0;
         fenread(&p2, fen_buffer);
-        int end = uci_line_len < FEN_SEARCH_END ? uci_line_len : FEN_SEARCH_END;
-        for (int j = 0; j < end; j++) {
-            if (uci_line[j] == 'm') {
-                apply_moves(j + 6);
-                return;
-            }
-        }
+        if (len > 0) apply_moves(at + len);
         return;
     }
-    if (column(9) == 's') start_position();
-    if (column(18) == 'm') {
-        start_position();
-        apply_moves(24);
+    if (!word_is(at, len, "startpos")) return;
+    start_position();
+    at += len;
+    len = uci_next_word(&at);
+    if (word_is(at, len, "moves")) {
+        apply_moves(at + len);
         if (LOG && fz1) log_position(&p2);
     }
 }
@@ -375,6 +386,11 @@ int uci()
     enter_uci_mode();
     for (;;) {
         int n = uci_read_line();
+        if (n == INPUT_LINE_DROPPED) {
+            // none of it runs: a tail read as a command would do what the host never sent
+            printf("info string line longer than %d characters: ignored\n", UCI_LINE_SIZE - 2);
+            continue;
+        }
         if (n <= 0) return 0;
         if (uci_line[0] == '\n') continue;
         if (LOG && fz1) log_received(uci_line, n);

@@ -3,6 +3,7 @@
 #include <stdint.h>
 #include "movegen/movegen.h"
 #include "deep/deep.h"
+#include "io/io.h"
 #include "search/search.h"
 
 // ---- the front end's globals back to their start-up values, each next to its definitions ----
@@ -26,7 +27,7 @@ extern Position p2;  // the UCI game position
 extern int position_refused;
 // The host's line. A whole game fits in one line: a host resends every move of
 // the game with each "position".
-enum { UCI_LINE_SIZE = 256 * 1024, UCI_WORD_SIZE = 32 };
+enum { UCI_LINE_SIZE = INPUT_LINE_SIZE, UCI_WORD_SIZE = 32 };
 extern char uci_line[UCI_LINE_SIZE];
 extern int uci_line_len;                  // characters in the current line, its newline included
 extern char uci_param[5][UCI_WORD_SIZE];  // parameter words 1 to 5 (index 0 to 4)

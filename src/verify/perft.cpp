@@ -12,11 +12,34 @@ uint64_t upper;
 uint64_t lower;
 uint64_t result[256];
 uint64_t result2[256];
+int count_abandoned = 0;
+
+// While a command counts, the input is looked at every so many inner nodes:
+// once it has ended, nobody waits for the count, and it stops.
+enum { WATCH_INTERVAL = 64 };
+static int watch_input = 0, watch_countdown = 0;
+
+static inline bool abandoned()
+{
+    if (!watch_input || count_abandoned) return count_abandoned;
+    if (--watch_countdown > 0) return false;
+    watch_countdown = WATCH_INTERVAL;
+    if (input_ended()) count_abandoned = 1;
+    return count_abandoned;
+}
+
+void count_watch_input(int on)
+{
+    watch_input = on;
+    watch_countdown = 0;
+    if (on) count_abandoned = 0;
+}
 
 // Every global above back to its start-up value, for a fresh start within one process.
 void reset_perft_globals()
 {
     nodes = upper = lower = 0;
+    count_abandoned = watch_input = watch_countdown = 0;
     memset(result, 0, sizeof result);
     memset(result2, 0, sizeof result2);
 }
@@ -37,6 +60,7 @@ int perft(Position *p, int d)
         nodes += (uint64_t)count_two_plies(p, &n);
         return n;
     }
+    if (abandoned()) return 0;
     Move *list = perft_lists[d <= PERFT_MAX ? d : PERFT_MAX];
     const int n = makemovelist(p, list);
     for (int i = 0; i < n; i++) {
@@ -54,6 +78,7 @@ uint64_t perft_leaves(Position *p, int d)
         int n;
         return (uint64_t)count_two_plies(p, &n);
     }
+    if (abandoned()) return 0;
     Move *list = perft_lists[d <= PERFT_MAX ? d : PERFT_MAX];
     const int n = makemovelist(p, list);
     uint64_t total = 0;
@@ -87,16 +112,17 @@ int divide(Position *p, int d)
     if (d == 0) return count_legal_moves(p);
     static MoveList list;
     const int n = makemovelist(p, list);
-    for (int i = 0; i < n; i++) {
-        translate(list[i].from);
-        translate(list[i].to);
+    for (int i = 0; i < n && !count_abandoned; i++) {
         domove(list[i], p);
         const int r = perft(p, d - 1);
+        undomove(p);
+        if (count_abandoned) break;
+        translate(list[i].from);
+        translate(list[i].to);
         const uint64_t t = (uint64_t)r + nodes;
         upper += t;
         nodes = t;
         printf(" %llu\n", (unsigned long long)t);
-        undomove(p);
         nodes = 0;
     }
     return n;
@@ -123,6 +149,7 @@ int divide2(Position *p, int d) { return divide_totals(p, d, result, &upper); }
 int divide3(Position *p, int d)
 {
     const int n = divide_totals(p, d, result2, &lower);
+    if (count_abandoned) return n;
     printf("\n");
     for (int i = 0; i < n; i++) {
         translate(divide_list[i].from);
@@ -174,7 +201,9 @@ static void perft_depth_one(Position *p)
 static float timed_bench(Position *p, int n)
 {
     const uint32_t start = get_ms();
+    count_watch_input(1);
     bench(p, n - 1);
+    count_watch_input(0);
     return seconds_since(start);
 }
 
@@ -190,6 +219,7 @@ void cmd_perft(Position *p, int n)
         return;
     }
     const float t = timed_bench(p, n);
+    if (count_abandoned) return;
     printf("\nPerft (%d): %llu", n, (unsigned long long)(upper - lower));
     printf(", Time: %3.3f s", t);
 }
@@ -206,6 +236,7 @@ void cmd_perft2(Position *p, int n)
         return;
     }
     const float t = timed_bench(p, n);
+    if (count_abandoned) return;
     printf("\nPerft (2): %d total nodes: %llu", n, (unsigned long long)upper);
     printf(", Time: %3.3f s", t);
 }
@@ -227,9 +258,11 @@ void cmd_divide(Position *p, int n)
         printf("Moves: %d\n", moves);
         printf("Nodes: %llu\n", (unsigned long long)upper);
     } else {
+        count_watch_input(1);
         divide2(p, n - 1);
         nodes = 0;
-        divide3(p, n - 2);
+        if (!count_abandoned) divide3(p, n - 2);
+        count_watch_input(0);
     }
 }
 
@@ -242,7 +275,10 @@ void cmd_divide2(Position *p, int n)
         const int moves = list_moves_once(p);
         printf("Nodes: %d\n", moves);
     } else {
+        count_watch_input(1);
         const int moves = divide(p, n - 1);
+        count_watch_input(0);
+        if (count_abandoned) return;
         printf("Nodes: %llu\n", (unsigned long long)(upper + (uint64_t)moves));
     }
 }

@@ -3,6 +3,7 @@
 // is counted, compared, printed and written to "log_epd.txt".
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include "io/io.h"
 #include "verify/verify.h"
 
@@ -107,21 +108,30 @@ int suite_line_is_chess960(const char *line)
     return 0;
 }
 
+// 1 when `name` is missing or a regular file: opening a pipe or a device
+// could wait for ever.
+static int plain_or_missing(const char *name)
+{
+    struct stat st;
+    return stat(name, &st) != 0 || S_ISREG(st.st_mode);
+}
+
 void cmd_testmovegen(Position *p)
 {
-    FILE *log = fopen("log_epd.txt", "w");
+    FILE *log = plain_or_missing("log_epd.txt") ? fopen("log_epd.txt", "w") : NULL;
     if (log == NULL) {
         printf("\nerror writing to file");
         return;
     }
-    FILE *suite = fopen("perftsuite.epd", "r");
+    struct stat st;
+    FILE *suite = stat("perftsuite.epd", &st) == 0 && S_ISREG(st.st_mode) ? fopen("perftsuite.epd", "r") : NULL;
     if (suite == NULL) {
         printf("\nerror opening file perftsuite.epd (testmovegen reads it from the working folder)\n");
         fclose(log);
         return;
     }
 
-    int positions = 0, passed = 0, failed = 0;
+    int positions = 0, passed = 0, failed = 0, calls = 0, failed_positions = 0;
     char line[SUITE_LINE];
     char copy[SUITE_LINE];
     char fen[100];
@@ -135,6 +145,7 @@ void cmd_testmovegen(Position *p)
     loaded[0] = 0;
     while (fgets(line, sizeof line, suite) != NULL) {
         int test_depth = suite_parse_line(line, expected);
+        int position_failed = 0;
         memcpy(copy, line, sizeof copy);
         UCI_Chess960 = suite_line_is_chess960(copy);
         // A line the record cannot hold is reported and tests nothing; the
@@ -155,7 +166,15 @@ void cmd_testmovegen(Position *p)
         printf("%d", p->fifty);
         fprintf(log, "\n\nfen: %s", line);
         if (test_depth >= 2)
-            for (int k = 1; k <= test_depth; k++) depth_test(p, k, expected[k], log, &passed, &failed);
+            for (int k = 1; k <= test_depth; k++) {
+                const int before = failed;
+                depth_test(p, k, expected[k], log, &passed, &failed);
+                calls++;
+                if (failed > before && !position_failed) {
+                    position_failed = 1;
+                    failed_positions++;
+                }
+            }
         positions++;
     }
 
@@ -167,10 +186,10 @@ void cmd_testmovegen(Position *p)
 
     printf("\nlog written to log_epd.txt\n");
     printf("\nsummary:\n");
-    printf("tested %d different position(s) and made %d perft call(s)\n", positions, passed);
-    printf("%d position(s) failed\n", failed);
-    fprintf(log, "\n\ntested %d different position(s) and made %d perft call(s)\n", positions, passed);
-    fprintf(log, "%d position(s) failed", failed);
+    printf("tested %d different position(s) and made %d perft call(s)\n", positions, calls);
+    printf("%d position(s) failed\n", failed_positions);
+    fprintf(log, "\n\ntested %d different position(s) and made %d perft call(s)\n", positions, calls);
+    fprintf(log, "%d position(s) failed", failed_positions);
 
     if (fclose(suite) != 0) printf("\nerror while closing the file\n");
     if (fclose(log) != 0) printf("\nerror while closing the file\n");

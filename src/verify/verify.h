@@ -9,7 +9,13 @@ extern uint64_t upper;         // total of the deeper of two runs
 extern uint64_t lower;         // total of the shallower run
 extern uint64_t result[256];   // per root move, the deeper run
 extern uint64_t result2[256];  // per root move, the shallower run
-void reset_perft_globals();    // the five above back to 0
+void reset_perft_globals();    // the five above and the watch below back to 0
+// 1 once a count that watched the input stopped because the input had ended
+// (nobody waits for it then): its numbers are not whole and are not printed.
+extern int count_abandoned;
+// 1: perft and perft_leaves look at the input every so many inner nodes and
+// stop when it has ended (count_abandoned is cleared here); 0: they never look.
+void count_watch_input(int on);
 int perft(Position *p, int d);
 // The exact number of leaves d plies below p (d >= 1), the last ply counted by
 // the leaf counter; 1 for d = 0. Changes nothing else.

@@ -446,14 +446,23 @@ TEST_F(AnnotateFixture, BadInputIsToldByGameAndMove)
 TEST_F(AnnotateFixture, ConsoleCommandKeepsTheGameAndObeysStop)
 {
     TempDir dir(std::map<std::string, std::string>{{"game.pgn", GAME}});
-    Ran r = run_program(dir.path, {}, "force\nd2d4\nd7d5\nannotate game.pgn nodes 500\nundo\nfen\n");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("annotate: 1 game annotated into game-annotated.pgn\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("fen: rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 1"), std::string::npos)
-        << r.out;
+    {
+        // the input stays open: its end would stop the work as a "quit"
+        EngineProcess e(dir.path);
+        e.send("force");
+        e.send("d2d4");
+        e.send("d7d5");
+        e.send("annotate game.pgn nodes 500");
+        EXPECT_NE(e.read_until("annotate: 1 game annotated into game-annotated.pgn\n"), "");
+        e.send("undo");
+        e.send("fen");
+        EXPECT_NE(e.read_until("fen: rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 1"), "");
+        e.send("quit");
+        EXPECT_EQ(e.wait_exit(), 0);
+    }
     EXPECT_EQ(read_games(dir.read("game-annotated.pgn")).size(), 1u);
 
-    r = run_program(dir.path, {}, "annotate game.pgn nodes 100000000 out stopped.pgn\nstop\n");
+    Ran r = run_program(dir.path, {}, "annotate game.pgn nodes 100000000 out stopped.pgn\nstop\n");
     EXPECT_NE(r.out.find("annotate: 1 game annotated into stopped.pgn (stopped)\n"), std::string::npos) << r.out;
     std::vector<ReadGame> out = read_games(dir.read("stopped.pgn"));
     ASSERT_EQ(out.size(), 1u);

@@ -145,4 +145,33 @@ TEST_F(BookChooseFixture, PositionsOutOfTheBookAndChess960AreNotAnswered)
     EXPECT_EQ(book_choose(&p, &m, &w, &t), 0);
 }
 
+// A key may have any number of entries: the weight rule holds over all of
+// them, not over the first few hundred. Here the only playable moves stand
+// after 600 entries of weight 0 (and 300 that name no legal move).
+TEST(BookChoose, EveryEntryOfAKeyCounts)
+{
+    std::vector<BookEntry> entries;
+    const uint64_t key = key_after({});
+    for (int i = 0; i < 600; i++) entries.push_back({key, (uint16_t)code_of({}, i % 2 ? "e2e4" : "d2d4"), 0, 0});
+    for (int i = 0; i < 300; i++) entries.push_back({key, (uint16_t)(12 << 6 | 36), 7, 0});  // e2e5
+    entries.push_back({key, (uint16_t)code_of({}, "g1f3"), 1, 0});
+    entries.push_back({key, (uint16_t)code_of({}, "c2c4"), 3, 0});
+    TempDir dir({{"book.bin", book_bytes(entries)}});
+    ASSERT_EQ(book_open((dir.path + "/book.bin").c_str()), nullptr);
+    Position p;
+    load(&p, start_fen);
+    std::map<std::string, int> count;
+    for (int i = 0; i < 4000; i++) {
+        Move m;
+        int weight = 0, total = 0;
+        ASSERT_EQ(book_choose(&p, &m, &weight, &total), 1);
+        EXPECT_EQ(total, 4);
+        count[text_of(m)]++;
+    }
+    EXPECT_EQ(count.size(), 2u);
+    EXPECT_NEAR(count["g1f3"], 1000, 120);
+    EXPECT_NEAR(count["c2c4"], 3000, 120);
+    reset_book_globals();
+}
+
 }  // namespace

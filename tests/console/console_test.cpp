@@ -1,6 +1,7 @@
 // The console as a user sees it: the built program run with scripted input in
 // a fresh working folder, its output compared character for character.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include "support/support.h"
 
 namespace {
@@ -141,6 +142,32 @@ TEST(Console, RefusedSideToMoveKeepsThePosition)
                        PROMPT + "\nfen: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n" + PROMPT);
 }
 
+// setboard takes the words after it as the FEN, separated by any white space;
+// a placement alone is White to move with no rights; the word itself written
+// twice is not read as pieces.
+TEST(Console, SetboardReadsTheFenWords)
+{
+    struct Case {
+        const char *line, *fen;
+    };
+    const Case cases[] = {
+        {"setboard 8/8/8/8/8/8/8/K6k", "8/8/8/8/8/8/8/K6k w - - 0 1"},
+        {"setboard 8/8/8/8/8/8/8/K6k ", "8/8/8/8/8/8/8/K6k w - - 0 1"},
+        {"setboard\t4k3/8/8/8/8/8/8/4K2R\tb\tK\t-\t3\t9", "4k3/8/8/8/8/8/8/4K2R b K - 3 9"},
+        {"setboard setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1", "4k3/8/8/8/8/8/8/4K2R w K - 0 1"},
+        {"setboard 4k3/8/8/8/8/8/8/4K2R  w  K  -  0  1", "4k3/8/8/8/8/8/8/4K2R w K - 0 1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(session(std::string(c.line) + "\nfen\nquit\n"),
+                  std::string(PROMPT) + PROMPT + "\nfen: " + c.fen + "\n" + PROMPT);
+    }
+    // a placement with a word that is no piece is refused
+    EXPECT_EQ(session("setboard kings 4k3/8/8/8/8/8/8/4K2R w K - 0 1\nquit\n"),
+              std::string(PROMPT) +
+                  "\nsetboard refused, position unchanged: the placement holds 'i', which is no piece\n" + PROMPT);
+}
+
 TEST(Console, WholeWordsOnlyAndBlankLines)
 {
     // blank lines only prompt again; the word may stand anywhere on the line
@@ -159,12 +186,12 @@ TEST(Console, EndOfInputEndsLikeQuit)
     EXPECT_NE(e.seen.find("Version: 0.0380"), std::string::npos);
 }
 
-TEST(Console, LongLinesAreReadInPieces)
+TEST(Console, LongLinesAreDroppedWhole)
 {
-    // 249 characters make one read; the rest of the line is a command of its own
+    // 249 characters and more fit no command: none of it runs, not even its tail
     std::string line(249, ' ');
     line += "ver\n";
-    EXPECT_EQ(session(line + "quit\n"), std::string(PROMPT) + PROMPT + "Version: 0.0380" + PROMPT);
+    EXPECT_EQ(session(line + "quit\n"), std::string(PROMPT) + "\nline longer than 248 characters: ignored" + PROMPT);
 }
 
 TEST(Console, ClearUsesTheTerminalEscape)
@@ -176,17 +203,36 @@ TEST(Console, ClearUsesTheTerminalEscape)
 
 namespace {
 
-// An analysis ends only on "stop"; once input has ended nobody can send it, so
-// the end of input ends the analysis and then the program, instead of a hang.
-TEST(Console, AnalysisEndsWithTheInput)
+// The end of input ends every search and count of the console at once, as
+// "quit": nobody is left to read the answer. Each command would run for far
+// longer than the test waits.
+TEST(Console, EndOfInputEndsEverySearchAndCount)
 {
-    TempDir dir;
-    EngineProcess e(dir.path);
-    e.send("analyze");
-    close(e.to_engine);
-    e.to_engine = -1;
-    EXPECT_EQ(e.wait_exit(10000), 0);
-    EXPECT_NE(e.seen.find(" D.   Time    Score  Best line\n"), std::string::npos) << e.seen;
+    struct Case {
+        const char *script;
+        const char *shown;  // seen before the end, "" for nothing to check
+    };
+    const Case cases[] = {
+        {"analyze", " D.   Time    Score  Best line\n"},
+        {"perft 12", ""},
+        {"perft2 12", ""},
+        {"divide 12", ""},
+        {"divide2 12", ""},
+        {"st 600000\nsd 60\ngo", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.script);
+        TempDir dir;
+        EngineProcess e(dir.path);
+        e.send(c.script);
+        usleep(300 * 1000);  // under way
+        close(e.to_engine);
+        e.to_engine = -1;
+        EXPECT_EQ(e.wait_exit(10000), 0);
+        EXPECT_NE(e.seen.find(c.shown), std::string::npos) << e.seen;
+        EXPECT_EQ(e.seen.find("Perft ("), std::string::npos);
+        EXPECT_EQ(e.seen.find("Nodes:"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ struct Datagen : ::testing::Test {
         set_default_piece_values();
         UCI_mode = 0;
         CONSOLE = 0;
-        input_from_memory("", 0);
+        input_silent();
     }
     void TearDown() override
     {

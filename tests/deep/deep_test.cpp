@@ -24,7 +24,7 @@ struct Deep : ::testing::Test {
         UCI_mode = 0;
         CONSOLE = 0;
         ply = 0;
-        input_from_memory("", 0);
+        input_silent();
         hash_mb_limit = HASH_MAX_MB;
         ASSERT_EQ(hash_resize(1), 1);
         deep_new_game();

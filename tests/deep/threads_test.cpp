@@ -157,7 +157,7 @@ TEST_F(HostThreads, InProcessSearchesWithSeveralThreads)
 {
     UCI_mode = 0;
     CONSOLE = 0;
-    input_from_memory("", 0);
+    input_silent();
     ASSERT_EQ(hash_resize(4), 1);
     for (int threads : {3, 1, 5}) {
         SCOPED_TRACE(threads);
@@ -186,7 +186,7 @@ TEST_F(HostThreads, SeveralThreadsSearchWithTheNet)
     ASSERT_EQ(eval_choose((dir.path + "/random.nnue").c_str(), &why), 1) << why;
     UCI_mode = 0;
     CONSOLE = 0;
-    input_from_memory("", 0);
+    input_silent();
     ASSERT_EQ(hash_resize(4), 1);
     ASSERT_EQ(deep_set_threads(4), 1);
     Position p;
@@ -209,7 +209,7 @@ TEST_F(HostThreads, OneThreadRepeatsItself)
 {
     UCI_mode = 0;
     CONSOLE = 0;
-    input_from_memory("", 0);
+    input_silent();
     ASSERT_EQ(hash_resize(4), 1);
     ASSERT_EQ(deep_set_threads(1), 1);
     BenchResult r[2];
@@ -234,7 +234,7 @@ TEST_F(HostThreads, NodeLimitIsKept)
 {
     UCI_mode = 0;
     CONSOLE = 0;
-    input_from_memory("", 0);
+    input_silent();
     ASSERT_EQ(hash_resize(4), 1);
     const char *const fens[] = {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", KIWIPETE,
                                 "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"};

@@ -4,6 +4,8 @@
 // is the float net quantised as nnue.h says, scored by the integer formula within rounding of the floats.
 #include <gtest/gtest.h>
 #include <math.h>
+#include <string.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "support/support.h"
@@ -120,23 +122,69 @@ TEST(Trainer, GradientMatchesFiniteDifferences)
 }
 
 // Stopped after epoch 3 and resumed from its checkpoint, a run writes the
-// same net byte for byte as the run that went through.
+// same net byte for byte as the run that went through, mirrored samples and all.
 TEST(Trainer, ResumedRunEqualsUnbrokenRun)
 {
-    TempDir dir;
-    TrainOptions whole = tiny(dir.path + "/whole");
-    ASSERT_EQ(train_run(whole, nullptr), 0);
-    TrainOptions first = tiny(dir.path + "/split");
-    first.stop_after = 3;
-    ASSERT_EQ(train_run(first, nullptr), 0);
-    EXPECT_FALSE(dir.exists("split-e4.nnue"));
-    TrainOptions rest = tiny(dir.path + "/split");
-    rest.resume = dir.path + "/split.ckpt";
-    ASSERT_EQ(train_run(rest, nullptr), 0);
-    const std::vector<uint8_t> a = bytes_of(dir.path + "/whole.nnue"), b = bytes_of(dir.path + "/split.nnue");
-    ASSERT_FALSE(a.empty());
-    EXPECT_TRUE(a == b);
-    EXPECT_TRUE(bytes_of(dir.path + "/whole.ckpt") == bytes_of(dir.path + "/split.ckpt"));
+    for (bool mirror : {false, true}) {
+        SCOPED_TRACE(mirror ? "mirrored" : "plain");
+        TempDir dir;
+        TrainOptions whole = tiny(dir.path + "/whole");
+        whole.mirror = mirror;
+        ASSERT_EQ(train_run(whole, nullptr), 0);
+        TrainOptions first = whole;
+        first.out = dir.path + "/split";
+        first.stop_after = 3;
+        ASSERT_EQ(train_run(first, nullptr), 0);
+        EXPECT_FALSE(dir.exists("split-e4.nnue"));
+        TrainOptions rest = whole;
+        rest.out = dir.path + "/split";
+        rest.resume = dir.path + "/split.ckpt";
+        ASSERT_EQ(train_run(rest, nullptr), 0);
+        const std::vector<uint8_t> a = bytes_of(dir.path + "/whole.nnue"), b = bytes_of(dir.path + "/split.nnue");
+        ASSERT_FALSE(a.empty());
+        EXPECT_TRUE(a == b);
+        EXPECT_TRUE(bytes_of(dir.path + "/whole.ckpt") == bytes_of(dir.path + "/split.ckpt"));
+    }
+}
+
+// A mirrored sample is the sample of the position mirrored left to right:
+// the same inputs, file for file, and the same target.
+TEST(Trainer, MirroredSampleIsTheMirroredPosition)
+{
+    engine_setup();
+    std::vector<uint8_t> data = bytes_of(RECORDS);
+    ASSERT_GE(data.size(), 200u * RECORD_BYTES);
+    static Position pos;
+    for (size_t k = 0; k < 200; k++) {
+        TrainingRecord r;
+        memcpy(&r, data.data() + k * 37 % 3000 * RECORD_BYTES, sizeof r);
+        char fen[96];
+        record_fen(&r, fen);
+        // the placement read backwards rank by rank
+        std::string placement(fen, strchr(fen, ' ')), mirrored, rank;
+        for (char c : placement + "/") {
+            if (c != '/') {
+                rank.insert(rank.begin(), c);
+                continue;
+            }
+            mirrored += (mirrored.empty() ? "" : "/") + rank;
+            rank.clear();
+        }
+        SCOPED_TRACE(fen);
+        load(&pos, (mirrored + strchr(fen, ' ')).c_str());
+        TrainingRecord m;
+        record_pack(&pos, r.score, r.result, r.ply, &m);
+        Sample a, b;
+        sample_of(&r, 0.7, 400, &a);
+        sample_mirror(&a);
+        sample_of(&m, 0.7, 400, &b);
+        ASSERT_EQ(a.n, b.n);
+        std::sort(a.us, a.us + a.n), std::sort(b.us, b.us + b.n);
+        std::sort(a.them, a.them + a.n), std::sort(b.them, b.them + b.n);
+        EXPECT_TRUE(std::equal(a.us, a.us + a.n, b.us));
+        EXPECT_TRUE(std::equal(a.them, a.them + a.n, b.them));
+        EXPECT_EQ(a.target, b.target);
+    }
 }
 
 // The written file holds round(w * 255) and round(w * 64) of the checkpoint's

@@ -266,7 +266,7 @@ TEST_F(NetWalk, HashSearchesAgreeOnEveryPath)
     install(random_net(256, NET_ACT_SCRELU, 21));
     UCI_mode = 0;
     CONSOLE = 0;
-    input_from_memory("", 0);
+    input_silent();
     ASSERT_EQ(hash_resize(4), 1);
     static Position pos;
     const char *fens[] = {

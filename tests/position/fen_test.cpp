@@ -139,8 +139,10 @@ const LoadCase load_cases[] = {
      {0, 0, 0, 0, 0, 0},
      {91, 98, 21, 28}},
     // an en-passant file without its rank takes the rank from the side to move
-    {"4k3/8/8/8/8/8/8/4K3 w - e 0 1", 0, "4k3/8/8/8/8/8/8/4K3 w - e6 ", 1, 45, 0, 1, {1, 1, 1, 1, 1, 1}, {91, 98, 21, 28}},
-    {"4k3/8/8/8/8/8/8/4K3 b - e 0 1", 0, "4k3/8/8/8/8/8/8/4K3 b - e3 ", -1, 75, 0, 2, {1, 1, 1, 1, 1, 1}, {91, 98, 21, 28}},
+    {"4k3/8/8/8/8/8/8/4K3 w - e 0 1", 0, "4k3/8/8/8/8/8/8/4K3 w - - ", 1, 0, 0, 1, {1, 1, 1, 1, 1, 1}, {91, 98, 21, 28}},
+    {"4k3/8/8/8/8/8/8/4K3 b - e 0 1", 0, "4k3/8/8/8/8/8/8/4K3 b - - ", -1, 0, 0, 2, {1, 1, 1, 1, 1, 1}, {91, 98, 21, 28}},
+    {"4k3/8/8/3Pp3/8/8/8/4K3 w - e 0 1", 0, "4k3/8/8/3Pp3/8/8/8/4K3 w - e6 ", 1, 45, 0, 1, {1, 1, 1, 1, 1, 1}, {91, 98, 21, 28}},
+    {"4k3/8/8/8/3pP3/8/8/4K3 b - e 0 1", 0, "4k3/8/8/8/3pP3/8/8/4K3 b - e3 ", -1, 75, 0, 2, {1, 1, 1, 1, 1, 1}, {91, 98, 21, 28}},
     // missing fields take the defaults: white, no castling, clocks 0 / 1
     {"4k3/8/8/8/8/8/8/4K3", 0, "4k3/8/8/8/8/8/8/4K3 w - - ", 1, 0, 0, 1, {1, 1, 1, 1, 1, 1}, {91, 98, 21, 28}},
     // Chess960, X-FEN: K Q k q name the outermost rook on that side of the king
@@ -170,8 +172,8 @@ const LoadCase load_cases[] = {
     {"4k3/8/8/8/8/8/8/4R1K1 w E - 0 1", 1, "4k3/8/8/8/8/8/8/4R1K1 w - - ", 1, 0, 0, 1, {0, 1, 1, 0, 1, 1}, {95, 0, 0, 0}},
     {"4k3/8/8/8/8/8/8/3KR3 w E - 0 1", 1, "4k3/8/8/8/8/8/8/3KR3 w - - ", 1, 0, 0, 1, {0, 1, 0, 1, 1, 1}, {0, 95, 0, 0}},
     {"rk5r/8/8/8/8/8/8/RK5R w HAha - 0 1", 1, "rk5r/8/8/8/8/8/8/RK5R w - - ", 1, 0, 0, 1, {0, 0, 0, 0, 0, 0}, {91, 98, 21, 28}},
-    // letters out of order: only "A" is taken
-    {"4k3/8/8/8/8/8/8/RK5R w AH - 0 1", 1, "4k3/8/8/8/8/8/8/RK5R w - - ", 1, 0, 0, 1, {0, 1, 1, 0, 1, 1}, {91, 0, 0, 0}},
+    // letters in any order
+    {"4k3/8/8/8/8/8/8/RK5R w AH - 0 1", 1, "4k3/8/8/8/8/8/8/RK5R w - - ", 1, 0, 0, 1, {0, 1, 0, 0, 1, 1}, {91, 98, 0, 0}},
 };
 
 TEST_F(FenFixture, LoadsEveryField)
@@ -334,6 +336,62 @@ TEST_F(FenFixture, RefusesWhatTheRecordCannotHold)
         EXPECT_EQ(rooks[0], 91);
         EXPECT_EQ(kings[0], 95);
     }
+}
+
+// The corners where a FEN says more than the old reader took: each loads as
+// the FEN rules read it. An en-passant square stays only where a pawn can just
+// have passed it; castling letters come in any order, and the file letters of
+// the usual rooks count in standard chess; tabs separate fields as blanks do;
+// a placement alone is White to move, with no rights and the counters 0 1.
+TEST_F(FenFixture, CornersLoadAsTheFenSays)
+{
+    struct Case {
+        const char *fen;
+        int chess960;
+        const char *written;
+        uint64_t perft3;  // 0: not counted
+    };
+    const Case cases[] = {
+        // e7 is occupied: black cannot have played e7e5
+        {"4k3/4p3/8/3Pp3/8/8/8/4K3 w - e6 0 1", 0, "4k3/4p3/8/3Pp3/8/8/8/4K3 w - - ", 280},
+        {"4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1", 0, "4k3/8/8/3Pp3/8/8/8/4K3 w - e6 ", 0},
+        {"4k3/8/8/3P4/8/8/8/4K3 w - e6 0 1", 0, "4k3/8/8/3P4/8/8/8/4K3 w - - ", 0},        // no pawn passed
+        {"4k3/8/4p3/3Pp3/8/8/8/4K3 w - e6 0 1", 0, "4k3/8/4p3/3Pp3/8/8/8/4K3 w - - ", 0},  // e6 occupied
+        {"4k3/8/8/3Pp3/8/8/8/4K3 w - e3 0 1", 0, "4k3/8/8/3Pp3/8/8/8/4K3 w - - ", 0},      // the wrong side's rank
+        {"4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", 0, "4k3/8/8/8/3pP3/8/8/4K3 b - e3 ", 0},
+        {"4k3/8/8/8/3pP3/8/4P3/4K3 b - e3 0 1", 0, "4k3/8/8/8/3pP3/8/4P3/4K3 b - - ", 0},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w qkQK - 0 1", 0, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - ", 0},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w kK - 0 1", 0, "r3k2r/8/8/8/8/8/8/R3K2R w Kk - ", 0},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1", 0, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - ", 0},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w ahAH - 0 1", 0, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - ", 0},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w Hq - 0 1", 0, "r3k2r/8/8/8/8/8/8/R3K2R w Kq - ", 0},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w qkQK - 0 1", 1, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - ", 0},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w ahAH - 0 1", 1, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - ", 0},
+        {"r3k2r/8/8/8/8/8/8/R3K2R\tw\tKQkq\t-\t0\t1", 0, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - ", 0},
+        {"4k3/8/8/3Pp3/8/8/8/4K3\tw\t-\te6\t3\t7", 0, "4k3/8/8/3Pp3/8/8/8/4K3 w - e6 ", 0},
+        {"8/8/8/8/8/8/8/K6k", 0, "8/8/8/8/8/8/8/K6k w - - ", 0},
+        {"8/8/8/8/8/8/8/K6k\n", 0, "8/8/8/8/8/8/8/K6k w - - ", 0},
+        {"8/8/8/8/8/8/8/K6k \r\n", 0, "8/8/8/8/8/8/8/K6k w - - ", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fen);
+        UCI_Chess960 = c.chess960;
+        EXPECT_EQ(fen_side_refusal(c.fen), nullptr);
+        load(&pos, c.fen);
+        expect_record_consistent(&pos);
+        EXPECT_EQ(written(), c.written);
+        if (c.perft3) {
+            EXPECT_EQ(leaves(&pos, 3), c.perft3);
+        }
+    }
+    UCI_Chess960 = 0;
+    load(&pos, "8/8/8/8/8/8/8/K6k");
+    EXPECT_EQ(pos.color, 1);
+    EXPECT_EQ(pos.fifty, 0);
+    EXPECT_EQ(pos.halfmove_nr, 1);
+    // a side that is there but no side is still refused
+    EXPECT_STREQ(fen_side_refusal("8/8/8/8/8/8/8/K6k x"), "the side to move must be w or b");
+    EXPECT_STREQ(fen_side_refusal("8/8/8/8/8/8/8/K6k\tx\n"), "the side to move must be w or b");
 }
 
 }  // namespace

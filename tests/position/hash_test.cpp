@@ -26,8 +26,10 @@ TEST(Hash, KeyCoversPiecesSideAndEnPassantButNotCastling)
     EXPECT_EQ(a.hash_key, b.hash_key);
     load(&b, "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1");
     EXPECT_EQ(a.hash_key ^ b.hash_key, hash_side);
-    load(&b, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq e6 0 1");
-    EXPECT_EQ(a.hash_key ^ b.hash_key, ephashkey[45]);
+    Position c;  // an en-passant square that a pawn has just passed
+    load(&b, "r3k2r/8/8/3Pp3/8/8/8/R3K2R w KQkq e6 0 1");
+    load(&c, "r3k2r/8/8/3Pp3/8/8/8/R3K2R w KQkq - 0 1");
+    EXPECT_EQ(b.hash_key ^ c.hash_key, ephashkey[45]);
     load(&b, "r3k2r/8/8/8/8/8/8/R3K1R1 w KQkq - 0 1");
     EXPECT_EQ(a.hash_key ^ b.hash_key, hashkeys[1][3][98] ^ hashkeys[1][3][97]);
     Position s;

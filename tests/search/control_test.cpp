@@ -24,6 +24,7 @@ struct Control : ::testing::Test {
         quit_pending = awaiting_stop = 0;
         search_node_limit = 0;
         fz1 = NULL;
+        feed("");  // a host that is there and says nothing
         start_clock(60000);
     }
     void TearDown() override
@@ -35,10 +36,11 @@ struct Control : ::testing::Test {
         if (fz1) fclose(fz1);
         fz1 = NULL;
     }
-    void feed(const char *text)
+    // ends 0: the host stays, with nothing more to send; 1: it has gone
+    void feed(const char *text, int ends = 0)
     {
         input = text;
-        input_from_memory(input.data(), input.size());
+        input_from_memory(input.data(), input.size(), ends);
     }
     std::string rest()  // what the command loop reads after the search
     {
@@ -67,9 +69,15 @@ TEST_F(Control, StopWordsEndTheSearchOtherLinesStay)
         {"quit\n", 1, "quit\n"},
         {"stop\r\n", 1, ""},
         {"stops\n", 0, "stops\n"},
-        {"Stop\n", 0, "Stop\n"},
-        {" stop\n", 0, " stop\n"},
-        {"quit now\n", 0, "quit now\n"},
+        {"Stop\n", 1, ""},
+        {"STOP\n", 1, ""},
+        {" stop\n", 1, ""},
+        {"stop \n", 1, ""},
+        {"stop\t\n", 1, ""},
+        {"\t stop \r\n", 1, ""},
+        {"st op\n", 0, "st op\n"},
+        {"quit now\n", 1, "quit now\n"},  // the first word counts, as in the command loop
+        {"QUIT\n", 0, "QUIT\n"},
         {"isready\n", 0, "isready\n"},
         {"position startpos\n", 0, "position startpos\n"},
         {"\n", 0, "\n"},
@@ -97,10 +105,35 @@ TEST_F(Control, StopWordsEndTheSearchOtherLinesStay)
 TEST_F(Control, NoInputMeansGoOn)
 {
     feed("");
-    EXPECT_EQ(check_input(), 0);  // end of input is no command
-    feed("sto");                  // half a line waits for its end
     EXPECT_EQ(check_input(), 0);
-    EXPECT_EQ(rest(), "sto");
+    feed("sto");  // half a line waits for its end
+    EXPECT_EQ(check_input(), 0);
+    EXPECT_EQ(quit_pending, 0);
+}
+
+// The end of input is a "quit", whatever the search: nobody is left to read
+// its answer. Lines before the end are obeyed or kept first.
+TEST_F(Control, EndOfInputStopsEverySearchAsQuit)
+{
+    struct Case {
+        const char *input;
+        const char *rest;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"sto", "sto"},  // the last line, without its newline
+        {"position startpos\n", "position startpos\n"},
+        {"ponderhit\nisready\n", "isready\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input);
+        exit_search = quit_pending = 0;
+        start_clock(60000);
+        feed(c.input, 1);
+        EXPECT_EQ(clock_check(20), 1);
+        EXPECT_EQ(quit_pending, 1);  // and no search queued behind it starts
+        EXPECT_EQ(rest(), c.rest);
+    }
 }
 
 TEST_F(Control, PonderStopOnlyWithPonderMode)
@@ -136,23 +169,28 @@ TEST_F(Control, TimeUpAlsoEndsPolling)
     feed("isready\nstop\n");
     UCI_mode = 1;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(clock_check(20), 1);  // out of time: this check's line is still read
+    EXPECT_EQ(clock_check(20), 1);  // out of time: this check's lines are still read
     EXPECT_EQ(clock_check(20), 1);
     fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "readyok\n");
-    EXPECT_EQ(rest(), "stop\n");
+    EXPECT_EQ(rest(), "");
 }
 
-TEST_F(Control, OneLinePerPollTheRestLater)
+// A poll reads every line that has arrived, up to the first that stops: a
+// host that sends many lines before "stop" still has it obeyed at once.
+TEST_F(Control, APollReadsEveryLineThatHasArrived)
 {
     feed("debug\nisready\nposition startpos\nstop\ngo depth 1\n");
+    EXPECT_EQ(check_input(), 1);
+    EXPECT_EQ(DEBUG, 1);
+    // kept lines first, in order (isready too, in console mode), then what came after the stop
+    EXPECT_EQ(rest(), "isready\nposition startpos\ngo depth 1\n");
+    DEBUG = 0;
+    exit_search = 0;
+    feed("debug\nisready\nposition startpos\n");
     EXPECT_EQ(check_input(), 0);
     EXPECT_EQ(DEBUG, 1);
-    EXPECT_EQ(check_input(), 0);  // console mode: isready is kept
-    EXPECT_EQ(check_input(), 0);
-    EXPECT_EQ(check_input(), 1);  // a stop behind kept lines is still seen
-    // kept lines first, in order, then what came after the stop
-    EXPECT_EQ(rest(), "isready\nposition startpos\ngo depth 1\n");
+    EXPECT_EQ(rest(), "isready\nposition startpos\n");
 }
 
 // After a search that ended by itself while pondering, the answer waits for
@@ -174,7 +212,7 @@ TEST_F(Control, WaitingWhilePonderingEndsOnlyOnTheHostsWord)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.input);
         PONDER_STOP = 0;
-        feed(c.input);
+        feed(c.input, 1);
         pondering = 1;
         wait_while_pondering();
         EXPECT_EQ(pondering, 0);
@@ -198,7 +236,7 @@ TEST_F(Control, WaitingForAStopEndsOnlyOnStopOrQuit)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.input);
-        feed(c.input);
+        feed(c.input, 1);
         awaiting_stop = 1;
         wait_while_pondering();
         EXPECT_EQ(awaiting_stop, 0);
@@ -215,9 +253,7 @@ TEST_F(Control, WaitingForAStopEndsOnlyOnStopOrQuit)
 TEST_F(Control, QuitOnceReadStopsEveryLaterSearch)
 {
     feed("go depth 99\nquit\n");
-    EXPECT_EQ(check_input(), 0);  // a queued search: kept
-    EXPECT_EQ(quit_pending, 0);
-    EXPECT_EQ(check_input(), 1);
+    EXPECT_EQ(check_input(), 1);  // the queued search is kept, "quit" read
     EXPECT_EQ(quit_pending, 1);
     // the next search, started by the command loop
     exit_search = 0;
@@ -275,6 +311,7 @@ TEST_F(Control, PonderhitRestartsTheBudgetFromNow)
     start_clock(10000);
     bkup_time = 10000 * 7 / 10;
     uint32_t started = start_search;
+    pondering = 1;
     feed("ponderhit\n");
     uint32_t before = get_ms();
     EXPECT_EQ(check_input(), 0);
@@ -289,10 +326,28 @@ TEST_F(Control, PonderhitRestartsTheBudgetFromNow)
 
     // only the low 32 bits of the backup budget count
     bkup_time = (1ull << 32) + 500;
+    pondering = 1;
     feed("ponderhit\n");
     EXPECT_EQ(check_input(), 0);
     EXPECT_EQ(search_budget, 500u);
     EXPECT_TRUE(time_is_up(deadline_base + 481, 20));
+}
+
+// Outside a ponder search "ponderhit" changes nothing, as when no search runs:
+// the clock of "go movetime" or of an infinite search stays as it was.
+TEST_F(Control, AStrayPonderhitChangesNothing)
+{
+    start_clock(1000);
+    bkup_time = 700;
+    const uint32_t base = deadline_base, deadline = search_time;
+    const int countdown = checknodes = 5000;
+    feed("ponderhit\nponderhit\n");
+    EXPECT_EQ(check_input(), 0);
+    EXPECT_EQ(deadline_base, base);
+    EXPECT_EQ(search_time, deadline);
+    EXPECT_EQ(search_budget, 1000u);
+    EXPECT_EQ(checknodes, countdown);
+    EXPECT_EQ(rest(), "");  // read and dropped
 }
 
 TEST_F(Control, DeadlineSurvivesTheClockWrap)
@@ -339,11 +394,11 @@ TEST_F(Control, PolledLinesAndPonderhitAreLoggedWhenTheLogIsOn)
     ASSERT_TRUE(fz1);
     LOG = 1;
     bkup_time = 7000;
-    feed("isready\ndebug\nponderhit\nstop\n");
-    EXPECT_EQ(check_input(), 0);  // kept (console mode): logged when the command loop reads it
-    EXPECT_EQ(check_input(), 0);
-    EXPECT_EQ(check_input(), 0);
+    pondering = 1;
+    feed("isready\ndebug\nponderhit\n");
+    EXPECT_EQ(check_input(), 0);  // isready kept (console mode): logged when the command loop reads it
     uint32_t deadline = search_time;
+    feed("stop\n");
     EXPECT_EQ(check_input(), 1);
     exit_search = 1;
     feed("quit\n");

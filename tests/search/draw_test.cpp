@@ -248,7 +248,7 @@ TEST(DrawFilter, CountsTheStackAfterConsoleAndUciPositionChanges)
         EXPECT_TRUE(filter_counts_stack(pos));
         same_answers(pos, "console");
     }
-    input_from_memory("", 0);
+    input_silent();
     CONSOLE = 0;
     ply = 0;
 }

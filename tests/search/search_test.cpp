@@ -35,7 +35,7 @@ struct Search : ::testing::Test {
         QS_SEARCH = 1;
         Null_move = 1;
         ply = 0;
-        input_from_memory("", 0);  // the polls see the end of input, never a terminal
+        input_silent();  // the polls see no input, never a terminal
     }
     void TearDown() override
     {

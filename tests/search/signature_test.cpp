@@ -68,7 +68,7 @@ TEST(Signature, SummedNodesAndLinesAreUnchanged)
     CONSOLE = 0;
     QS_SEARCH = 1;
     Null_move = 1;
-    input_from_memory("", 0);
+    input_silent();
     std::string now = signature_text();
     CONSOLE = 1;
     input_reset_for_tests();

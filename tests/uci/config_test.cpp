@@ -106,6 +106,10 @@ TEST(Config, ValuesAsTheyAreRead)
         {"Logfile = other.log\r\n", [](Settings &s) { s.log_file = "other.log"; }},
         {"Logfile =\n", [](Settings &s) { s.log_file = ""; }},
         {"Logfile\n", [](Settings &) {}},  // no "=": the name stays
+        // the log must not overwrite the configuration, under any name
+        {"Logfile = Vemo.cfg\n", [](Settings &) {}},
+        {"Logfile = ./Vemo.cfg\n", [](Settings &) {}},
+        {"Logfile = other.log\nLogfile = Vemo.cfg\n", [](Settings &s) { s.log_file = "other.log"; }},
         // OwnBook reads its value: true or false (1 or 0) in any case; other values keep the setting
         {"OwnBook = true\n", [](Settings &s) { s.own_book = 1; }},
         {"OwnBook = TRUE\r\n", [](Settings &s) { s.own_book = 1; }},

@@ -348,27 +348,64 @@ namespace {
 // "go infinite" and a ponder search end only on the host's word; a host that
 // has gone cannot send it, so the end of input ends them (and then the program). A mate search ends by
 // itself, and a depth search still runs to its depth after the input has ended.
-TEST(UciGo, EndOfInputEndsOnlySearchesThatNeedAStop)
+// "Think no time": a zero depth, node count or move time answers at once
+// with the move of the smallest search, one iteration, in both searches.
+TEST(UciGo, ZeroLimitsAnswerAtOnceWithALegalMove)
 {
-    for (const char *go : {"go infinite", "go ponder wtime 600000 btime 600000", "go depth 2 ponder"}) {
-        SCOPED_TRACE(go);
+    for (const char *hash : {"0", "16"}) {
         UciHost host;
-        host.send(go);
-        close(host.engine.to_engine);
-        host.engine.to_engine = -1;
-        EXPECT_EQ(exit_status(host.engine, 10000), 0);
-        EXPECT_NE(host.engine.seen.find("\nbestmove "), std::string::npos);
+        host.send(std::string("setoption name Hash value ") + hash);
+        for (const char *go : {"go depth 0", "go nodes 0", "go movetime 0",
+                               "go movetime 0 wtime 60000 btime 60000", "go depth 0 mate 3"}) {
+            SCOPED_TRACE(std::string(hash) + " / " + go);
+            host.send("position startpos moves e2e4");
+            host.send(go);
+            Clock::time_point sent = Clock::now();
+            std::string out = host.until_bestmove(5000);
+            EXPECT_LT(ms_since(sent), 3000);  // the default is 6 s
+            std::vector<std::string> lines = iteration_lines(out);
+            ASSERT_EQ(lines.size(), 1u) << out;
+            EXPECT_EQ(lines[0].rfind("info depth 1 ", 0), 0u) << lines[0];
+            EXPECT_TRUE(contains(legal_texts(start_fen, {"e2e4"}), UciHost::bestmove_of(out))) << out;
+        }
     }
-    for (const char *go : {"go depth 4", "go mate 2"}) {
-        SCOPED_TRACE(go);
-        UciHost host;
-        host.send("position fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1");
-        host.send(go);
-        close(host.engine.to_engine);
-        host.engine.to_engine = -1;
-        EXPECT_EQ(exit_status(host.engine, 20000), 0);
-        EXPECT_NE(host.engine.seen.find(std::string("\ninfo depth ") + (go[3] == 'd' ? "4 " : "3 ")), std::string::npos)
-            << host.engine.seen;
+}
+
+// The end of input is a "quit" at once, for every kind of search and count,
+// with one thread and with eight: a host that has died must not leave the
+// engine burning its cores. A search still answers (nobody reads it, but a
+// log may); the program then ends.
+TEST(UciGo, EndOfInputEndsEverySearchAndCount)
+{
+    const char *const fen = "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1";
+    struct Case {
+        const char *go;
+        bool answers;  // a search answers; a count stops without its total
+    };
+    const Case cases[] = {
+        {"go infinite", true},         {"go ponder wtime 600000 btime 600000", true},
+        {"go depth 2 ponder", true},   {"go depth 60", true},
+        {"go nodes 2000000000", true}, {"go mate 30", true},
+        {"go movetime 600000", true},  {"go wtime 6000000 btime 6000000 movestogo 1", true},
+        {"go perft 64", false},
+    };
+    for (const char *threads :
+         {"setoption name Hash value 0", "setoption name Hash value 16\nsetoption name Threads value 8"}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(threads) + " / " + c.go);
+            UciHost host;
+            host.send(threads);
+            host.send(std::string("position fen ") + fen);
+            host.send(c.go);
+            usleep(300 * 1000);  // under way
+            close(host.engine.to_engine);
+            host.engine.to_engine = -1;
+            Clock::time_point closed = Clock::now();
+            EXPECT_EQ(exit_status(host.engine, 10000), 0);
+            EXPECT_LT(ms_since(closed), 10000);
+            EXPECT_EQ(host.engine.seen.find("\nbestmove ") != std::string::npos, c.answers) << host.engine.seen;
+            EXPECT_EQ(host.engine.seen.find("Nodes searched"), std::string::npos);
+        }
     }
 }
 

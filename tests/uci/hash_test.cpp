@@ -30,6 +30,8 @@ TEST(UciHash, SizesAcceptedAndRefused)
         {"setoption name Hash value 2", "readyok\n"},
         {"setoption name Hash value 1025", "info string Hash must be 0 to 1024 MB; the table stays at 2 MB\nreadyok\n"},
         {"setoption name Hash value -3", "info string Hash needs a number of MB; the table stays at 2 MB\nreadyok\n"},
+        {"setoption name Hash value 0x10", "info string Hash needs a number of MB; the table stays at 2 MB\nreadyok\n"},
+        {"setoption name Hash value 16MB", "info string Hash needs a number of MB; the table stays at 2 MB\nreadyok\n"},
         {"setoption name Hash value", "info string Hash needs a number of MB; the table stays at 2 MB\nreadyok\n"},
         {"setoption name Hash value 99999999999",
          "info string Hash must be 0 to 1024 MB; the table stays at 2 MB\nreadyok\n"},

@@ -178,6 +178,12 @@ TEST(UciLoop, SetOption)
         {"setoption name uci_limitstrength value maybe",
          "uci_limitstrength\narg2: value\narg3: maybe\narg4: \narg5: \n"
          "info string UCI_LimitStrength must be true or false; it stays true\n"},
+        // in any case, as the other checks
+        {"setoption name UCI_LimitStrength value FALSE",
+         "UCI_LimitStrength\narg2: value\narg3: FALSE\narg4: \narg5: \n"},
+        {"setoption name UCI_LimitStrength value True",
+         "UCI_LimitStrength\narg2: value\narg3: True\narg4: \narg5: \n"
+         "info string UCI_LimitStrength needs Hash above 0: full strength\n"},
         {"setoption name UCI_Elo value 999",
          "UCI_Elo\narg2: value\narg3: 999\narg4: \narg5: \n"
          "info string UCI_Elo must be 1000 to 2200; it stays at 2200\n"},
@@ -233,8 +239,6 @@ TEST(UciLoop, PositionStartposAndMoves)
                       "f1e2 b8c6\nmoves\n"),
               listing(start_fen, {"e2e4", "d7d5", "e4d5", "c7c6", "d5c6", "g8f6", "c6b7", "e7e6", "b7a8n", "f8e7",
                                   "g1f3", "e8g8", "f1e2", "b8c6"}));
-    // other spacing after "position" changes nothing
-    EXPECT_EQ(answers("position startpos moves e2e4\nposition  startpos\nmoves\n"), listing(start_fen, {"e2e4"}));
 }
 
 TEST(UciLoop, PositionFen)
@@ -403,6 +407,96 @@ TEST(UciLog, ReceivedLinesAndPositions)
                   ">>> RECEIVED FROM GUI >>> stack\n"
                   "stack\nvon: 0 nach: 0 [1 a2-a2]\nzug_nr: 2\nvon: 91 nach: 81 [2 a1-a2]\nzug_nr: 2\nvon: 0 nach: 0 [3 a2-a2]\nzug_nr: 2"
                   ">>> RECEIVED FROM GUI >>> quit\n");
+}
+
+}  // namespace
+namespace {
+
+// Hosts separate words by any run of blanks and tabs: each form sets the
+// position it names, stops the search or is answered, as the plain form does.
+// Every case follows a position that differs, so a form that is passed over
+// shows as the wrong listing.
+TEST(UciLoop, WhiteSpaceFormsOfPositionStopAndIsready)
+{
+    const char *const fen = "4k3/8/8/8/8/8/8/4K2R w K - 0 1";
+    enum Kind { POSITION, STOP, ISREADY, ISREADY_SEARCHING };
+    struct Case {
+        const char *sent;
+        Kind kind;
+        const char *fen;  // POSITION: the position the listing must show, moves after it
+        std::vector<std::string> moves;
+    };
+    const Case cases[] = {
+        {"position  startpos", POSITION, nullptr, {}},
+        {" position startpos", POSITION, nullptr, {}},
+        {"\tposition startpos", POSITION, nullptr, {}},
+        {"position startpos  moves e2e4", POSITION, nullptr, {"e2e4"}},
+        {"position startpos moves e2e4\te7e5 g1f3", POSITION, nullptr, {"e2e4", "e7e5", "g1f3"}},
+        {"position startpos moves  e2e4   e7e5 ", POSITION, nullptr, {"e2e4", "e7e5"}},
+        {"position\tstartpos\tmoves\te2e4\r", POSITION, nullptr, {"e2e4"}},
+        {"position fen  4k3/8/8/8/8/8/8/4K2R  w K - 0 1", POSITION, fen, {}},
+        {"position fen 4k3/8/8/8/8/8/8/4K2R\tw\tK\t-\t0\t1\tmoves\te1g1", POSITION, fen, {"e1g1"}},
+        {"position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1  moves  e1g1 e8e7", POSITION, fen, {"e1g1", "e8e7"}},
+        // a placement alone: White to move, no rights, no en passant
+        {"position fen 8/8/8/8/8/8/8/K6k", POSITION, "8/8/8/8/8/8/8/K6k w - - 0 1", {}},
+        {"position fen\t8/8/8/8/8/8/8/K6k  moves a1a2 h1g1", POSITION, "8/8/8/8/8/8/8/K6k w - - 0 1", {"a1a2", "h1g1"}},
+        {"stop", STOP, nullptr, {}},
+        {" stop", STOP, nullptr, {}},
+        {"stop ", STOP, nullptr, {}},
+        {"stop\t", STOP, nullptr, {}},
+        {"STOP", STOP, nullptr, {}},
+        {"\tstop\r", STOP, nullptr, {}},
+        {"isready ", ISREADY, nullptr, {}},
+        {"\tisready", ISREADY, nullptr, {}},
+        {"isready", ISREADY_SEARCHING, nullptr, {}},
+        {"isready ", ISREADY_SEARCHING, nullptr, {}},
+        {" isready\t", ISREADY_SEARCHING, nullptr, {}},
+    };
+    UciHost host;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("[") + c.sent + "]");
+        if (c.kind == POSITION) {
+            host.send("position startpos moves d2d4 d7d5");
+            host.send(c.sent);
+            host.send("moves");
+            const std::string want = listing(c.fen ? c.fen : start_fen, c.moves);
+            EXPECT_EQ(host.engine.read_until(want, 5000), want);
+        } else if (c.kind == STOP) {
+            host.send("position startpos");
+            host.send("go infinite");
+            host.send(c.sent);
+            EXPECT_FALSE(host.until_bestmove(5000).empty());
+        } else if (c.kind == ISREADY) {
+            host.send(c.sent);
+            EXPECT_EQ(host.engine.read_until("readyok\n", 5000), "readyok\n");
+        } else {
+            host.send("position startpos");
+            host.send("go infinite");
+            host.send(c.sent);
+            EXPECT_EQ(host.engine.read_until("readyok\n", 5000).find("bestmove"), std::string::npos);
+            host.send("stop");
+            EXPECT_FALSE(host.until_bestmove(5000).empty());
+        }
+    }
+    // no form was kept for the loop and read as a move afterwards
+    host.send("isready");
+    host.engine.read_until("readyok\n", 5000);
+    EXPECT_EQ(host.engine.seen.find("Illegal move"), std::string::npos) << host.engine.seen;
+    EXPECT_EQ(host.engine.seen.find("ot yet implemented"), std::string::npos);
+}
+
+// A line too long for any command gets one line and none of it runs, however
+// long it is, and the lines after it are read as before.
+TEST(UciLoop, AnOverlongLineIsDroppedWhole)
+{
+    for (size_t length : {size_t(300 * 1024), size_t(3 * 1024 * 1024)}) {
+        SCOPED_TRACE(length);
+        std::string line = "position startpos moves";
+        while (line.size() < length) line += " g1f3 g8f6 f3g1 f6g8";
+        line += " e2e4";  // its tail is a move: it must not be tried
+        EXPECT_EQ(answers("position startpos moves d2d4\n" + line + "\nmoves\n"),
+                  "info string line longer than 262142 characters: ignored\n" + listing(start_fen, {"d2d4"}));
+    }
 }
 
 }  // namespace

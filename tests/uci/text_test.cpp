@@ -108,8 +108,10 @@ TEST(GoLimits, BudgetDepthAndPlayFlag)
         {"go\n", 1, 6000, 64, 1, 0},
         {"go infinite\n", 1, 99999999, 64, 1, 1},
         {"go movetime 1000\n", 1, 1000, 64, 1, 0},
-        {"go movetime 0\n", 1, 6000, 64, 1, 0},
-        {"go movetime -5\n", 1, 6000, 64, 1, 0},
+        // think no time: one iteration, whatever the clock would grant
+        {"go movetime 0\n", 1, 99999999, 1, 1, 0},
+        {"go movetime -5\n", 1, 99999999, 1, 1, 0},
+        {"go depth 0\n", 1, 99999999, 1, 1, 0},
         {"go movetime x\n", 1, 6000, 64, 1, 0},
         {"go depth 3\n", 1, 99999999, 3, 1, 0},
         {"go depth 200\n", 1, 99999999, 64, 1, 0},  // capped: the per-ply tables end at 64
@@ -171,8 +173,8 @@ TEST(GoLimits, PonderAndNodes)
         {"go wtime 3000 nodes 100\n", 0, 100, 100},  // with a clock the share limits it too
         {"go movetime 500 nodes 100\n", 0, 100, 500},
         {"go depth 4 nodes 100\n", 0, 100, 99999999},
-        {"go nodes 0\n", 0, 0, 6000},
-        {"go nodes -7\n", 0, 0, 6000},
+        {"go nodes 0\n", 0, 0, 99999999},  // one iteration
+        {"go nodes -7\n", 0, 0, 99999999},
         {"go nodes\n", 0, 0, 6000},
         {"go nodes 99999999999\n", 0, 2147483647, 99999999},
     };

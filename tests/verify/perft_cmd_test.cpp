@@ -24,7 +24,9 @@ struct PerftFixture : ::testing::Test {
         UCI_Chess960 = 0;
         load(&pos, START);
         nodes = lower = upper = 0;
+        input_silent();  // the commands watch the input: a host that is there and says nothing
     }
+    void TearDown() override { input_reset_for_tests(); }
     // "a2a3" and so on, with the count after each move from the plain leaf counter.
     std::string per_move(int depth, bool ones = false)
     {

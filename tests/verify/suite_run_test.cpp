@@ -38,17 +38,17 @@ SuiteRun run_suite(Position *p, const std::map<std::string, std::string> &files,
     return r;
 }
 
-std::string summary(int positions, int passed, int failed)
+std::string summary(int positions, int calls, int failed)
 {
     return "\nlog written to log_epd.txt\n\nsummary:\ntested " + std::to_string(positions) +
-           " different position(s) and made " + std::to_string(passed) + " perft call(s)\n" +
+           " different position(s) and made " + std::to_string(calls) + " perft call(s)\n" +
            std::to_string(failed) + " position(s) failed\n";
 }
 
-std::string log_summary(int positions, int passed, int failed)
+std::string log_summary(int positions, int calls, int failed)
 {
-    return "\n\ntested " + std::to_string(positions) + " different position(s) and made " +
-           std::to_string(passed) + " perft call(s)\n" + std::to_string(failed) + " position(s) failed";
+    return "\n\ntested " + std::to_string(positions) + " different position(s) and made " + std::to_string(calls) +
+           " perft call(s)\n" + std::to_string(failed) + " position(s) failed";
 }
 
 const char START[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
@@ -132,8 +132,8 @@ TEST_F(SuiteRunner, EveryKindOfLine)
         log += "\n\nfen: " + lines[i] + (i == 8 ? "\n" + refused : "") + tests[i];
     }
     SuiteRun r = run_suite(&pos, {{"perftsuite.epd", suite}});
-    EXPECT_EQ(r.out, out + summary(9, 10, 3));
-    EXPECT_EQ(r.log, log + log_summary(9, 10, 3));
+    EXPECT_EQ(r.out, out + summary(9, 13, 3));
+    EXPECT_EQ(r.log, log + log_summary(9, 13, 3));
 
     // the refused line left the last loaded position in place
     char text[100];
@@ -176,14 +176,14 @@ TEST_F(SuiteRunner, HostileLines)
     suite += mate + " ;D9 99999999999999999999999\n";
     suite += std::string(START) + " ;D2 400";
     SuiteRun r = run_suite(&pos, {{"perftsuite.epd", suite}});
-    EXPECT_NE(r.out.find(summary(10, 4, 11)), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(summary(10, 15, 3)), std::string::npos) << r.out;
     size_t refused = 0;
     for (size_t at = r.out.find("fen refused"); at != std::string::npos; at = r.out.find("fen refused", at + 1))
         refused++;
     EXPECT_EQ(refused, 5u) << r.out;
     EXPECT_NE(r.out.find("\nPerft (9): 0 nodes, Time # s, [200376420520689663], FALSE"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("[999]"), std::string::npos) << r.out;  // the field after the NUL is not seen
-    EXPECT_NE(r.log.find(log_summary(10, 4, 11)), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find(log_summary(10, 15, 3)), std::string::npos) << r.log;
 }
 
 TEST_F(SuiteRunner, FileFailures)
@@ -195,6 +195,44 @@ TEST_F(SuiteRunner, FileFailures)
 
     SuiteRun no_log = run_suite(&pos, {{"perftsuite.epd", std::string(START) + " ;D1 20 ;D2 400\n"}}, true);
     EXPECT_EQ(no_log.out, "\nerror writing to file");
+}
+
+// The summary counts every perft call and the positions with a wrong count,
+// whatever the number of wrong depths in one of them.
+TEST_F(SuiteRunner, SummaryCountsCallsAndFailedPositions)
+{
+    struct Case {
+        std::string suite;
+        int positions, calls, failed;
+    };
+    const Case cases[] = {
+        {std::string(START) + " ;D1 21 ;D2 401\n", 1, 2, 1},
+        {std::string(START) + " ;D1 21 ;D2 401\n" + START + " ;D1 20 ;D2 400 ;D3 8903\n", 2, 5, 2},
+        {std::string(START) + " ;D1 20 ;D2 400\n" + START + " ;D1 20 ;D2 400\n", 2, 4, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.suite);
+        SuiteRun r = run_suite(&pos, {{"perftsuite.epd", c.suite}});
+        EXPECT_NE(r.out.find(summary(c.positions, c.calls, c.failed)), std::string::npos) << r.out;
+        EXPECT_NE(r.log.find(log_summary(c.positions, c.calls, c.failed)), std::string::npos) << r.log;
+    }
+}
+
+// A pipe where the suite or the log should be is not opened: opening it
+// would wait for a writer (or a reader) for ever.
+TEST(SuiteConsole, APipeIsNoSuite)
+{
+    for (const char *name : {"perftsuite.epd", "log_epd.txt"}) {
+        SCOPED_TRACE(name);
+        TempDir dir({{"perftsuite.epd", std::string(START) + " ;D1 20\n"}});
+        unlink((dir.path + "/" + name).c_str());
+        ASSERT_EQ(mkfifo((dir.path + "/" + name).c_str(), 0600), 0);
+        std::string out = run_vemo("testmovegen\nver\nquit\n", dir.path);
+        EXPECT_NE(out.find(name[0] == 'p' ? "\nerror opening file perftsuite.epd" : "\nerror writing to file"),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find("Version: "), std::string::npos);
+    }
 }
 
 // The command as the console runs it, on a suite in the working folder.
@@ -269,9 +307,12 @@ TEST(SuiteConsole, MixedStandardAndChess960Suite)
     EXPECT_EQ(out.find(", FALSE"), std::string::npos);
     EXPECT_NE(out.find("\nfen: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0"), std::string::npos)
         << "a Chess960 line shows its file letters";
-    // afterwards: standard rules, and the last position read under them (no rights for file letters)
+    // afterwards: standard rules, and the last position read under them (the
+    // file letters of the corner rooks are the usual rights)
     const std::string placement = last.substr(0, last.find(' '));
-    EXPECT_NE(out.find("\nvemo: \nchess960 off\n\nvemo: \nfen: " + placement + " w - - "), std::string::npos) << out;
+    ASSERT_EQ(placement, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+    EXPECT_NE(out.find("\nvemo: \nchess960 off\n\nvemo: \nfen: " + placement + " w KQkq - "), std::string::npos)
+        << out;
 }
 
 TEST(SuiteConsole, CastlingFieldDecidesTheRules)

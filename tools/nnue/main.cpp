@@ -30,6 +30,7 @@ static void usage()
             "  --step-epochs N (8), --gamma X (0.3)  step: the rate times X every N epochs\n"
             "  --decay X (0.01)             decoupled weight decay of the weights\n"
             "  --lambda X (0.7)             the score's share of the target, the rest the result's\n"
+            "  --mirror                     each sample read mirrored (a <-> h) in half the epochs\n"
             "  --scale X (400)              centipawns per unit of the sigmoid's argument\n"
             "  --validation FILE            held-out records (default: the last part of each file)\n"
             "  --validation-fraction X (0.01)\n"
@@ -50,6 +51,10 @@ static int train_main(int argc, char **argv)
         const std::string a = argv[i];
         if (a.size() < 2 || a.compare(0, 2, "--") != 0) {
             o.files.push_back(a);
+            continue;
+        }
+        if (a == "--mirror") {
+            o.mirror = true;
             continue;
         }
         if (i + 1 >= argc) {

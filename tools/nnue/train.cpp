@@ -156,6 +156,14 @@ static uint64_t splitmix(uint64_t *state)
     return z ^ (z >> 31);
 }
 
+// Whether a record is read mirrored in an epoch: a function of the three
+// alone, so that a resumed run reads it as the unbroken run would.
+static bool mirrored(uint64_t seed, int epoch, uint32_t id)
+{
+    uint64_t state = seed * 0x100000001b3ull ^ (uint64_t)epoch << 32 ^ id;
+    return splitmix(&state) & 1;
+}
+
 // Fisher-Yates with our own generator, so the order is the same on every library.
 static void shuffle_ids(std::vector<uint32_t> *ids, uint64_t seed)
 {
@@ -286,6 +294,7 @@ int train_run(const TrainOptions &o, std::vector<EpochStats> *stats)
                 Sample s;
                 for (size_t i = lo + n * t / threads; i < lo + n * (t + 1) / threads; i++) {
                     sample_of(index.at(train_ids[i]), o.lambda, o.scale, &s);
+                    if (o.mirror && mirrored(o.seed, epoch, train_ids[i])) sample_mirror(&s);
                     sum += sample_loss<float>(L, p.data(), s, grad[t].data(), scratch[t].data());
                 }
                 part[t] = sum;

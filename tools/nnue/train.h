@@ -36,6 +36,16 @@ struct Sample {
 };
 // target = lambda * sigmoid(score_stm / scale) + (1 - lambda) * result_stm
 void sample_of(const TrainingRecord *r, double lambda, double scale, Sample *s);
+// The same sample with the board mirrored left to right (a <-> h): the net's
+// inputs know no castling rights, so its value is the same, and the mirror
+// doubles what a little data teaches.
+static inline void sample_mirror(Sample *s)
+{
+    for (int k = 0; k < s->n; k++) {
+        s->us[k] = (int16_t)(s->us[k] ^ 7);
+        s->them[k] = (int16_t)(s->them[k] ^ 7);
+    }
+}
 
 template <class T> static inline T act_of(int activation, T x)
 {
@@ -148,6 +158,7 @@ struct TrainOptions {
     std::string resume;       // a checkpoint to go on from
     int stop_after = 0;       // above 0: stops after this epoch (to be resumed), the schedule unchanged
     bool quiet = false;
+    bool mirror = false;  // each training sample mirrored in half the epochs, by a draw of (seed, epoch, record)
 };
 struct EpochStats {
     int epoch;
