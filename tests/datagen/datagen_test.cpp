@@ -393,6 +393,7 @@ TEST_F(Datagen, TheRecipeKeepsItsEvaluation)
     TempDir dir({{"a.nnue", random_net(32, NET_ACT_SCRELU, 5)}, {"b.nnue", random_net(32, NET_ACT_SCRELU, 6)}});
     DatagenPlan plan = small_plan();
     plan.games = 3;
+    snprintf(plan.eval, sizeof plan.eval, "%s", EVAL_TAPERED);
     const std::string tapered = dir.path + "/t.bin", with_net = dir.path + "/n.bin";
     ASSERT_EQ(datagen_run(&plan, tapered.c_str(), 1, 0, 1), 0);
     snprintf(plan.eval, sizeof plan.eval, "%s/a.nnue", dir.path.c_str());
@@ -426,6 +427,7 @@ TEST_F(Datagen, TheRecipeKeepsItsEvaluation)
     EXPECT_FALSE(net_active);
     plan = small_plan();
     plan.games = 5;
+    snprintf(plan.eval, sizeof plan.eval, "%s", EVAL_TAPERED);
     const std::string whole = dir.path + "/w.bin";
     ASSERT_EQ(datagen_run(&plan, whole.c_str(), 1, 0, 1), 0);
     EXPECT_TRUE(file_bytes(tapered) == file_bytes(whole));

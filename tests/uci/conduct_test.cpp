@@ -157,7 +157,9 @@ TEST(UciConduct, NodeLimit)
             ASSERT_FALSE(lines.empty()) << out;
             for (const std::string &line : lines)
                 EXPECT_LT(std::stoull(word_after(line, "nodes ")), 30000u + 1024) << line;
+            // the net in use is named at the first search only
             answer = std::regex_replace(out, std::regex("(nps|time) \\d+"), "$1 #");
+            answer = std::regex_replace(answer, std::regex("info string evaluation: [^\n]*\n"), "");
         }
         EXPECT_EQ(answers[0], answers[1]);
         // the limit counts for that search only: the next one runs to its depth

@@ -38,10 +38,13 @@ TEST(UciEvalFile, RefusedFilesGetOneLineAndTheEvaluationStays)
     struct Case {
         const char *line, *answer;
     };
+    // the first answer names the default evaluation, whichever the build has
+    const std::string first = std::string(
+                                  "info string EvalFile missing.nnue: no such file, or it cannot be read; "
+                                  "the evaluation stays ") +
+                              eval_default_name() + "\nreadyok\n";
+    EXPECT_EQ(said(host, "setoption name EvalFile value missing.nnue"), first);
     static const Case cases[] = {
-        {"setoption name EvalFile value missing.nnue",
-         "info string EvalFile missing.nnue: no such file, or it cannot be read; the evaluation stays tapered\n"
-         "readyok\n"},
         {"setoption name EvalFile value good.nnue", "readyok\n"},
         {"setoption name EvalFile value short.nnue",
          "info string EvalFile short.nnue: 49394 bytes, where its header asks for 49396; the evaluation stays "
