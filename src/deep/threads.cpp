@@ -367,8 +367,9 @@ Deepening deep_deepen(Position *p, const DeepeningPlan &plan)
     // are; a weaker level searches a few lines to choose among and shows one
     const bool shown = deep_multipv > 1;
     const int level = deep_level_elo;
-    const bool multi = shown || level > 0;
-    const int wanted = level > 0 && deep_multipv < LEVEL_CANDIDATES ? LEVEL_CANDIDATES : deep_multipv;
+    const int choices = level > 0 ? level_lines(level) : 1;
+    const bool multi = shown || choices > 1;
+    const int wanted = deep_multipv < choices ? choices : deep_multipv;
     const int lines = wanted < t->root_count ? wanted : t->root_count;
     // a level stops after the iteration that reaches its nodes, and within
     // a few times them in any case; the first iteration always ends
