@@ -50,10 +50,11 @@ extern int deep_multipv;        // lines each iteration reports (the UCI option 
 // A weaker level (UCI_LimitStrength with UCI_Elo): LEVEL_ELO_MIN..LEVEL_ELO_MAX,
 // 0 for full strength. The level's searches are limited in nodes and choose
 // among the near-best root moves by a seeded draw.
-enum { LEVEL_ELO_MIN = 1000, LEVEL_ELO_MAX = 2200 };
+enum { LEVEL_ELO_MIN = 1000, LEVEL_ELO_MAX = 2330 };
 extern int deep_level_elo;
 uint64_t level_nodes(int elo);   // nodes a search of that level may use
 int level_margin(int elo);       // how far below the best score a chosen move may be, centipawns
+int level_lines(int elo);        // root lines the level searches and chooses among (1: the best alone)
 void level_seed(uint64_t seed);  // the draws' seed (tests)
 // The number of threads, 1..THREADS_MAX; out of range prints one "info string"
 // line and keeps the old number. 1 on success.

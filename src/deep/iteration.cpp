@@ -106,8 +106,9 @@ static void plan_lines(Deepener *g)
 {
     g->level = deep_level_elo;
     g->shown = deep_multipv > 1;
-    g->multi = g->shown || g->level > 0;
-    const int wanted = g->level > 0 && deep_multipv < LEVEL_CANDIDATES ? LEVEL_CANDIDATES : deep_multipv;
+    const int choices = g->level > 0 ? level_lines(g->level) : 1;
+    g->multi = g->shown || choices > 1;
+    const int wanted = deep_multipv < choices ? choices : deep_multipv;
     g->lines = wanted < g->t->root_count ? wanted : g->t->root_count;
     g->level_soft = g->level > 0 ? level_nodes(g->level) : 0;
     g->previous = g->stable = 0;

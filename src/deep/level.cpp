@@ -20,12 +20,15 @@ static uint64_t level_draw()
 
 uint64_t level_nodes(int elo)
 {
-    const double halvings = (double)(LEVEL_ELO_MAX - elo) / LEVEL_ELO_PER_HALVING;
-    const double n = LEVEL_FULL_NODES / pow(2.0, halvings);
+    const double n = LEVEL_ANCHOR_NODES * pow(2.0, (double)(elo - LEVEL_ANCHOR_ELO) / LEVEL_ELO_PER_HALVING);
     return n < LEVEL_MIN_NODES ? (uint64_t)LEVEL_MIN_NODES : (uint64_t)n;
 }
 
 int level_margin(int elo) { return (LEVEL_ELO_MAX - elo) / LEVEL_MARGIN_DIVISOR; }
+
+// Several lines cost a search much of its depth: near the top, where the
+// choice among them would matter little, the level searches one.
+int level_lines(int elo) { return level_margin(elo) < LEVEL_ONE_LINE_MARGIN ? 1 : LEVEL_CANDIDATES; }
 
 // The line to play among the first `lines` (ordered best first): each within
 // the margin of the best, weighted by how close it is.

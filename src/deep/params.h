@@ -57,13 +57,16 @@ static const double LMR_DIVISOR = 2.25;
 
 // ---- weaker levels (level.cpp) ---------------------------------------------------------------
 enum {
-    LEVEL_FULL_NODES = 140000,   // about a move's nodes at full strength at 10 s + 0.1 s
-    LEVEL_ELO_PER_HALVING = 90,  // Elo lost with each halving of the nodes
+    // measured against stockfish's levels at 10 s + 0.1 s
+    LEVEL_ANCHOR_ELO = 1800,      // the level whose nodes are given: the others double or halve them
+    LEVEL_ANCHOR_NODES = 10095,   // its nodes
+    LEVEL_ELO_PER_HALVING = 105,  // Elo lost with each halving of the nodes
     LEVEL_MIN_NODES = 64,
-    LEVEL_HARD_FACTOR = 4,     // a level's search stops within this many times its nodes
-    LEVEL_HARD_MIN = 20000,    // but not before these: its first iteration must end
-    LEVEL_CANDIDATES = 4,      // root lines a level chooses among
-    LEVEL_MARGIN_DIVISOR = 8,  // margin = (max - elo) / divisor centipawns
+    LEVEL_HARD_FACTOR = 4,       // a level's search stops within this many times its nodes
+    LEVEL_HARD_MIN = 20000,      // but not before these: its first iteration must end
+    LEVEL_CANDIDATES = 4,        // root lines a level chooses among
+    LEVEL_ONE_LINE_MARGIN = 20,  // a level with a smaller margin searches and plays the best line alone
+    LEVEL_MARGIN_DIVISOR = 10,   // margin = (max - elo) / divisor centipawns
 };
 
 // ---- threads and the clock -----------------------------------------------------------------

@@ -52,7 +52,7 @@ static const char *const option_lines[] = {
     "option name Move Overhead type spin default 30 min 0 max 5000",
     "option name MultiPV type spin default 1 min 1 max 256",
     "option name UCI_LimitStrength type check default false",
-    "option name UCI_Elo type spin default 2200 min 1000 max 2200",
+    "option name UCI_Elo type spin default 2330 min 1000 max 2330",
     "option name UCI_ShowWDL type check default false",
     "option name SyzygyPath type string default <empty>",
     "option name SyzygyProbeDepth type spin default 1 min 1 max 100",

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 #include <string>
+#include "deep/params.h"
 #include "io/io.h"
 #include "nnue/random_net.h"
 #include "uci/uci.h"
@@ -335,6 +336,11 @@ TEST_F(HostThreads, WeakerLevelsSearchFewNodesAndPlayLegalMoves)
 {
     EXPECT_LT(level_nodes(1000), level_nodes(1600));
     EXPECT_LT(level_nodes(1600), level_nodes(2000));
+    EXPECT_LT(level_nodes(2200), level_nodes(LEVEL_ELO_MAX - 1));
+    // near the top a level searches the best line alone
+    EXPECT_EQ(level_lines(1400), LEVEL_CANDIDATES);
+    EXPECT_EQ(level_lines(2100), LEVEL_CANDIDATES);
+    EXPECT_EQ(level_lines(2200), 1);
     EXPECT_GT(level_margin(1000), level_margin(2000));
     EXPECT_EQ(level_margin(LEVEL_ELO_MAX), 0);
     for (int elo : {1000, 1600, 2100}) {

@@ -35,7 +35,7 @@ const std::string GREETING = std::string(
                                  "option name Move Overhead type spin default 30 min 0 max 5000\n"
                                  "option name MultiPV type spin default 1 min 1 max 256\n"
                                  "option name UCI_LimitStrength type check default false\n"
-                                 "option name UCI_Elo type spin default 2200 min 1000 max 2200\n"
+                                 "option name UCI_Elo type spin default 2330 min 1000 max 2330\n"
                                  "option name UCI_ShowWDL type check default false\n"
                                  "option name SyzygyPath type string default <empty>\n"
                                  "option name SyzygyProbeDepth type spin default 1 min 1 max 100\n"
@@ -186,7 +186,7 @@ TEST(UciLoop, SetOption)
          "info string UCI_LimitStrength needs Hash above 0: full strength\n"},
         {"setoption name UCI_Elo value 999",
          "UCI_Elo\narg2: value\narg3: 999\narg4: \narg5: \n"
-         "info string UCI_Elo must be 1000 to 2200; it stays at 2200\n"},
+         "info string UCI_Elo must be 1000 to 2330; it stays at 2330\n"},
         {"setoption name UCI_Elo value 1500", "UCI_Elo\narg2: value\narg3: 1500\narg4: \narg5: \n"},
         {"setoption name UCI_LimitStrength value false",
          "UCI_LimitStrength\narg2: value\narg3: false\narg4: \narg5: \n"},
