@@ -6,10 +6,7 @@
 // is ever written over a file; bad input is told by game and move.
 #include <gtest/gtest.h>
 #include <math.h>
-#include <signal.h>
 #include <stdio.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <regex>
 #include <algorithm>
@@ -52,37 +49,13 @@ struct Ran {
 // The program with these arguments in dir, standard input from `input`.
 Ran run_program(const std::string &dir, const std::vector<std::string> &args, const std::string &input = "")
 {
-    signal(SIGPIPE, SIG_IGN);
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) abort();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(out[1], 2);
-        close(in[0]);
-        close(in[1]);
-        close(out[0]);
-        close(out[1]);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        std::vector<char *> argv;
-        argv.push_back((char *)"vemo");
-        for (const std::string &a : args) argv.push_back((char *)a.c_str());
-        argv.push_back(NULL);
-        execv(VEMO_BINARY, argv.data());
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    if (!input.empty() && write(in[1], input.data(), input.size()) < 0) {}
-    close(in[1]);
-    FILE *f = fdopen(out[0], "r");
+    EngineProcess e(dir, args);
+    if (!input.empty() && write(e.to_engine, input.data(), input.size()) < 0) {}
+    close(e.to_engine);
+    e.to_engine = -1;
     Ran r;
-    r.out = read_stream(f);
-    fclose(f);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.status = e.wait_exit(600000);
+    r.out = e.seen;
     return r;
 }
 

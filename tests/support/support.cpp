@@ -119,6 +119,10 @@ std::string run_vemo(const std::string &script, const std::string &dir, const ch
 }
 
 EngineProcess::EngineProcess(const std::string &dir, const char *arg)
+    : EngineProcess(dir, arg ? std::vector<std::string>{arg} : std::vector<std::string>{})
+{}
+
+EngineProcess::EngineProcess(const std::string &dir, const std::vector<std::string> &args)
 {
     signal(SIGPIPE, SIG_IGN);
     int in[2], out[2];
@@ -133,7 +137,11 @@ EngineProcess::EngineProcess(const std::string &dir, const char *arg)
         close(out[0]);
         close(out[1]);
         if (chdir(dir.c_str()) != 0) _exit(126);
-        execl(VEMO_BINARY, "vemo", arg, (char *)NULL);
+        std::vector<char *> argv;
+        argv.push_back((char *)"vemo");
+        for (const std::string &a : args) argv.push_back((char *)a.c_str());
+        argv.push_back(NULL);
+        execv(VEMO_BINARY, argv.data());
         _exit(127);
     }
     close(in[0]);

@@ -47,6 +47,7 @@ struct EngineProcess {
     std::string seen;  // everything read so far
     size_t consumed = 0;
     explicit EngineProcess(const std::string &dir, const char *arg = nullptr);
+    EngineProcess(const std::string &dir, const std::vector<std::string> &args);  // the program's arguments
     ~EngineProcess();
     void send(const std::string &line);  // the line and a newline
     // Reads until `needle` appears after what earlier calls consumed; returns the
