@@ -71,29 +71,38 @@ static bool table_name(const char *name)
     return true;
 }
 
+// The next folder of a path of folders joined by ':' into folder (empty and
+// overlong ones are passed over), *at moved past it; false at the end.
+static bool next_folder(const char **at, char *folder, size_t size)
+{
+    while (**at) {
+        const char *start = *at, *end = strchr(start, ':');
+        const size_t len = end ? (size_t)(end - start) : strlen(start);
+        *at = start + len + (end ? 1 : 0);
+        if (len > 0 && len < size) {
+            memcpy(folder, start, len);
+            folder[len] = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
 // The table files of the folders of `path`; the first folder that cannot be read into *missing.
 static int count_tables(const char *path, char *missing, size_t cap)
 {
     int count = 0;
     missing[0] = 0;
     char folder[SYZYGY_PATH_MAX + 1];
-    for (const char *at = path; *at;) {
-        const char *end = strchr(at, ':');
-        const size_t len = end ? (size_t)(end - at) : strlen(at);
-        if (len > 0 && len < sizeof folder) {
-            memcpy(folder, at, len);
-            folder[len] = 0;
-            DIR *d = opendir(folder);
-            if (d == NULL) {
-                if (missing[0] == 0) snprintf(missing, cap, "%s", folder);
-            } else {
-                for (struct dirent *e; (e = readdir(d)) != NULL;)
-                    if (table_name(e->d_name)) count++;
-                closedir(d);
-            }
+    for (const char *at = path; next_folder(&at, folder, sizeof folder);) {
+        DIR *d = opendir(folder);
+        if (d == NULL) {
+            if (missing[0] == 0) snprintf(missing, cap, "%s", folder);
+            continue;
         }
-        at += len;
-        if (*at == ':') at++;
+        for (struct dirent *e; (e = readdir(d)) != NULL;)
+            if (table_name(e->d_name)) count++;
+        closedir(d);
     }
     return count;
 }
@@ -142,21 +151,12 @@ static bool trial_load(const char *path)
         }
         if (!fathom.init(path)) _exit(1);
         char folder[SYZYGY_PATH_MAX + 1];
-        for (const char *at = path; *at;) {
-            const char *end = strchr(at, ':');
-            const size_t len = end ? (size_t)(end - at) : strlen(at);
-            if (len > 0 && len < sizeof folder) {
-                memcpy(folder, at, len);
-                folder[len] = 0;
-                if (DIR *d = opendir(folder)) {
-                    for (struct dirent *e; (e = readdir(d)) != NULL;)
-                        if (table_name(e->d_name)) probe_material(e->d_name);
-                    closedir(d);
-                }
+        for (const char *at = path; next_folder(&at, folder, sizeof folder);)
+            if (DIR *d = opendir(folder)) {
+                for (struct dirent *e; (e = readdir(d)) != NULL;)
+                    if (table_name(e->d_name)) probe_material(e->d_name);
+                closedir(d);
             }
-            at += len;
-            if (*at == ':') at++;
-        }
         _exit(0);
     }
     int status = 0;
