@@ -13,7 +13,7 @@ int net_active = 0;
 
 // 1 once a trained net at nets/vemo.nnue has passed its SPRT: the Hash search
 // then evaluates with the embedded net unless EvalFile says otherwise.
-static const int NET_BY_DEFAULT = 0;
+static const int NET_BY_DEFAULT = 1;
 
 // The largest file any net this engine takes can have.
 enum { NET_FILE_MAX = (int)sizeof(NetHeader) + 2 * (NET_INPUTS + 3) * NET_HIDDEN_MAX + 4 };
