@@ -9,6 +9,9 @@
 void start_record(ThreadRecord *t, const Position *p)
 {
     t->pos = *p;
+    // A weaker level's nodes were measured with the tapered evaluation: the
+    // net at the same nodes plays far stronger, so a level keeps the tapered.
+    t->net_on = net_active && deep_level_elo == 0;
     if (t->index >= 0) t->stop = &deep_stop;
     t->nodes.store(0, std::memory_order_relaxed);
     t->tb_hits.store(0, std::memory_order_relaxed);
@@ -26,7 +29,7 @@ void start_record(ThreadRecord *t, const Position *p)
         t->frame[i].double_ext = 0;
     }
     age_histories(t);
-    if (net_active) net_stack_root(&t->accumulators, &t->pos);
+    if (t->net_on) net_stack_root(&t->accumulators, &t->pos);
     // the root's side not to move is safe: every check after a move can be read from the move
     const Position *q = &t->pos;
     t->checks_by_move = !(q->color == 1 ? attack_b(&t->pos, q->bking) : attack_w(&t->pos, q->wking));

@@ -36,7 +36,7 @@ static inline void poll(ThreadRecord *t)
 // alone: the net's (EvalFile) or the tapered one.
 static inline int evaluate(ThreadRecord *t)
 {
-    if (net_active) return net_evaluate(&t->pos, net_stack_get(&t->accumulators, ply, &t->pos));
+    if (t->net_on) return net_evaluate(&t->pos, net_stack_get(&t->accumulators, ply, &t->pos));
     return eval_tapered(&t->pos, &t->pawns);
 }
 

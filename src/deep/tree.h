@@ -125,7 +125,8 @@ struct ThreadRecord {
     int16_t capture_history[13][64][7];        // [mover][to][victim kind]
     int16_t continuation[PIECE_TO][PIECE_TO];  // [previous piece_to][this piece_to]
     PawnTable pawns;                           // the evaluation's pawn table and score cache
-    NetStack accumulators;                     // the net's, by ply beside the frames (while net_active)
+    NetStack accumulators;                     // the net's, by ply beside the frames (while net_on)
+    bool net_on;                               // this search evaluates with the net (see start_record)
     MoveList captures[MAX_PLY];                // the picker's lists by ply
     int capture_scores[MAX_PLY][256];
     MoveList quiets[MAX_PLY];
@@ -167,11 +168,11 @@ static inline void prefetch_child(ThreadRecord *t, uint64_t key, const Move &m)
 // accumulator itself waits until the node evaluates.
 static inline void net_after_move(ThreadRecord *t)
 {
-    if (net_active) net_stack_move(&t->accumulators, ply, &t->pos);
+    if (t->net_on) net_stack_move(&t->accumulators, ply, &t->pos);
 }
 static inline void net_after_pass(ThreadRecord *t)
 {
-    if (net_active) net_stack_pass(&t->accumulators, ply);
+    if (t->net_on) net_stack_pass(&t->accumulators, ply);
 }
 
 // ---- history.cpp ----------------------------------------------------------------------------------

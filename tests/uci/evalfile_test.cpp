@@ -1,7 +1,8 @@
 // The option EvalFile as a host uses it: a net file by a relative path or one
 // with blanks, the tapered evaluation by name; a missing, short or damaged
 // file gets one info string line and the evaluation stays; the net in use is
-// named once, at the first search with the table that uses it.
+// named once, at the first search with the table that uses it; a weaker
+// level keeps the tapered evaluation.
 #include <gtest/gtest.h>
 #include <string>
 #include "nnue/random_net.h"
@@ -93,6 +94,38 @@ TEST(UciEvalFile, TheNetInUseIsNamedOnceAtTheFirstSearch)
     said(host, "setoption name EvalFile value good.nnue");
     host.send("go depth 4");
     EXPECT_EQ(count(host.until_bestmove(), named), 1);
+}
+
+// The node counts and the answer of one search, without its times.
+std::string trace(const std::string &out)
+{
+    std::string t;
+    for (size_t at = out.find(" nodes "); at != std::string::npos; at = out.find(" nodes ", at + 1))
+        t += out.substr(at, out.find(' ', at + 7) - at);
+    return t + " " + out.substr(out.find("bestmove"));
+}
+
+// A weaker level's nodes were measured with the tapered evaluation, so a
+// level searches with it whatever EvalFile names; full strength takes the net.
+TEST(UciEvalFile, AWeakerLevelKeepsTheTaperedEvaluation)
+{
+    for (bool level : {true, false}) {
+        std::string seen[2];
+        for (int k = 0; k < 2; k++) {
+            UciHost host({{"good.nnue", good}});
+            said(host, "setoption name Hash value 1");
+            said(host, std::string("setoption name UCI_LimitStrength value ") + (level ? "true" : "false"));
+            said(host, "setoption name UCI_Elo value 1500");
+            said(host, k == 0 ? "setoption name EvalFile value good.nnue" : "setoption name EvalFile value tapered");
+            host.send("position startpos moves e2e4 e7e5 g1f3");
+            host.send("go depth 6");
+            const std::string out = host.until_bestmove();
+            EXPECT_EQ(count(out, "info string evaluation"), level || k == 1 ? 0 : 1) << out;
+            seen[k] = trace(out);
+        }
+        if (level) EXPECT_EQ(seen[0], seen[1]);
+        else EXPECT_NE(seen[0], seen[1]);
+    }
 }
 
 }  // namespace
