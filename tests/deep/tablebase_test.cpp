@@ -26,7 +26,7 @@ struct DeepTablebase : ::testing::Test {
         UCI_mode = 0;
         CONSOLE = 0;
         ply = 0;
-        input_from_memory("", 0);
+        input_silent();  // an ended input would stop every search at its first poll
         ASSERT_EQ(hash_resize(16), 1);
         deep_new_game();
         stdout_of([] { syzygy_set_path(VEMO_DATA_DIR "/syzygy"); });

@@ -30,7 +30,8 @@ struct Control : ::testing::Test {
     void TearDown() override
     {
         input_reset_for_tests();
-        exit_search = 0;
+        // an ended input leaves a quit behind, which would stop the next test's searches
+        exit_search = quit_pending = awaiting_stop = pondering = 0;
         UCI_mode = 0;
         LOG = 0;
         if (fz1) fclose(fz1);

@@ -224,6 +224,7 @@ TEST(DrawFilter, CountsTheStackAfterConsoleAndUciPositionChanges)
     int draws = 0;
     for (const std::string &script : uci_scripts) {
         SCOPED_TRACE(script);
+        quit_pending = 0;  // the last script's end of input was a quit
         input_from_memory(script.data(), script.size());
         stdout_of([] { uci(); });  // "go" plays its move on the UCI position
         EXPECT_GE(p2.stack_ply, 1);
@@ -243,12 +244,14 @@ TEST(DrawFilter, CountsTheStackAfterConsoleAndUciPositionChanges)
     };
     for (const std::string &script : console_scripts) {
         SCOPED_TRACE(script);
+        quit_pending = 0;  // the last script's end of input was a quit
         input_from_memory(script.data(), script.size());
         stdout_of([] { console_loop(&pos); });
         EXPECT_TRUE(filter_counts_stack(pos));
         same_answers(pos, "console");
     }
     input_silent();
+    quit_pending = 0;
     CONSOLE = 0;
     ply = 0;
 }
