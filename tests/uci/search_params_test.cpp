@@ -20,6 +20,7 @@ const Listed listed[] = {
 #undef PARAM
 };
 
+#if VEMO_SPSA
 std::string spin_line(const Listed &p)
 {
     return "option name " + std::string(p.name) + " type spin default " + std::to_string(p.value) + " min " +
@@ -34,6 +35,7 @@ long long nodes_of(const std::string &text)
     for (std::sregex_iterator it(text.begin(), text.end(), nodes), end; it != end; ++it) n = std::stoll((*it)[1]);
     return n;
 }
+#endif
 
 TEST(SearchParams, ListedOnlyInTheTuningBuild)
 {
