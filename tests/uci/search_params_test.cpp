@@ -54,12 +54,12 @@ TEST(SearchParams, ListedOnlyInTheTuningBuild)
 }
 
 #if VEMO_SPSA
-// Two middlegames, one with the wide swings of score that open the
-// aspiration window, searched deep enough for every pruning, reduction and
-// extension.
+// Two middlegames with swings of score wide enough to open the aspiration
+// window, with the tapered evaluation and with a net, searched deep enough
+// for every pruning, reduction and extension.
 const char *const POSITIONS[] = {
-    "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
     "position fen rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+    "position fen r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
 };
 const int DEPTH = 11;
 
