@@ -154,9 +154,10 @@ def run(state, path, play, log=print):
 # ---- the games -------------------------------------------------------------------------------
 
 
-def check_engine(engine, params):
+def check_engine(engine, params, workdir):
     """The engine must be the tuning build: every number an option it announces."""
-    out = subprocess.run([engine], input="uci\nquit\n", capture_output=True, text=True, timeout=60).stdout
+    # in the run's folder, where its log file goes
+    out = subprocess.run([engine], input="uci\nquit\n", capture_output=True, text=True, timeout=60, cwd=workdir).stdout
     missing = [p["name"] for p in params if "option name %s type spin" % p["name"] not in out]
     if missing:
         raise SystemExit("%s does not announce %s: build the tuning build (make spsa)" % (engine, ", ".join(missing)))
@@ -227,12 +228,12 @@ def main(argv=None):
     ap.add_argument("--emit", action="store_true", help="print the values in --state and stop")
     ap.add_argument("--engine", default=os.path.join(ROOT, "build-spsa", "vemo"), help="the tuning build")
     ap.add_argument("--net", help="the net both sides play with (EvalFile)")
-    ap.add_argument("--match", default=os.environ.get("MATCH", "/work/match"), help="folder of match.mjs")
+    ap.add_argument("--match", help="folder of match.mjs (default $MATCH; may change at --resume)")
     ap.add_argument("--openings", help="FEN/EPD file (default: the harness's openings/balanced-3000.epd)")
     ap.add_argument("--iterations", type=int, default=1000)
     ap.add_argument("--pairs", type=int, default=8, help="game pairs per iteration")
     ap.add_argument("--tc", default="10+0.1")
-    ap.add_argument("--concurrency", type=int, default=2)
+    ap.add_argument("--concurrency", type=int, help="games at once (default 2; may change at --resume)")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--params", help="comma-separated names to tune (default: every one of params.def)")
     ap.add_argument("--r-end", type=float, default=0.005, help="a / c^2 at the end: steps moved per one-sided game")
@@ -246,8 +247,16 @@ def main(argv=None):
         emit(load_state(o.state))
         return 0
     if o.resume:
+        # the machine's share and the harness's place may change; the tuning's settings may not
         state = load_state(o.state)
+        if o.concurrency:
+            state["config"]["concurrency"] = o.concurrency
+        if o.match:
+            state["config"]["match"] = os.path.abspath(o.match)
     else:
+        o.match = o.match or os.environ.get("MATCH")
+        if not o.match:
+            raise SystemExit("--match or MATCH is needed: the folder of match.mjs")
         if os.path.exists(o.state):
             raise SystemExit("%s exists: --resume goes on with it, or name another file" % o.state)
         if not o.net:
@@ -262,14 +271,14 @@ def main(argv=None):
         config = {
             "engine": os.path.abspath(o.engine), "net": os.path.abspath(o.net), "match": os.path.abspath(o.match),
             "openings": os.path.abspath(o.openings or os.path.join(o.match, "openings", "balanced-3000.epd")),
-            "iterations": o.iterations, "pairs": o.pairs, "tc": o.tc, "concurrency": o.concurrency, "seed": o.seed,
+            "iterations": o.iterations, "pairs": o.pairs, "tc": o.tc, "concurrency": o.concurrency or 2, "seed": o.seed,
             "r_end": o.r_end, "a_ratio": o.a_ratio, "alpha": o.alpha, "gamma": o.gamma,
         }
         state = new_state(params, config)
     config = state["config"]
     workdir = os.path.abspath(o.workdir or os.path.splitext(o.state)[0] + "-games")
     os.makedirs(workdir, exist_ok=True)
-    check_engine(config["engine"], state["params"])
+    check_engine(config["engine"], state["params"], workdir)
     if not o.resume:
         save_state(state, o.state)
     print("SPSA: %d numbers, iterations %d to %d of %d, %d pairs each at %s" % (
