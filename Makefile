@@ -13,7 +13,7 @@ ifneq ($(origin CXX),default)
 COMPILER := -DCMAKE_CXX_COMPILER=$(CXX)
 endif
 
-.PHONY: all run test plain perft-deep bench asan tsan fuzz pgo tune format format-check clean
+.PHONY: all run test plain spsa perft-deep bench asan tsan fuzz pgo tune format format-check clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVEMO_WERROR=$(WERROR) $(COMPILER)
@@ -38,6 +38,15 @@ plain:
 	cmake --build $(BUILD)-plain -j $(JOBS)
 	$(BUILD)-plain/vemo bench | tail -n 1 | grep -q '^$(BENCH_NODES) nodes' || { echo "plain build: vemo bench total is not $(BENCH_NODES)"; exit 1; }
 	cd $(BUILD)-plain && ctest --output-on-failure -j $(JOBS) -R 'Perft|Walk|Rules|GoPerft'
+
+# The tuning build in $(BUILD)-spsa: every number of src/deep/params.def a UCI
+# spin option (tools/spsa/spsa.py tunes them). At the defaults its search must
+# be the normal build's: the same bench total and search signature.
+spsa:
+	cmake -S . -B $(BUILD)-spsa -DCMAKE_BUILD_TYPE=Release -DVEMO_SPSA=ON -DVEMO_WERROR=$(WERROR) $(COMPILER)
+	cmake --build $(BUILD)-spsa -j $(JOBS) --target vemo test_search test_uci
+	$(BUILD)-spsa/vemo bench | tail -n 1 | grep -q '^$(BENCH_NODES) nodes' || { echo "tuning build: vemo bench total is not $(BENCH_NODES)"; exit 1; }
+	cd $(BUILD)-spsa && ctest --output-on-failure -j $(JOBS) -R 'Signature|SearchParams'
 
 perft-deep: all
 	cd $(BUILD) && ctest --output-on-failure -L perft_deep
@@ -94,4 +103,4 @@ format-check:
 	@$(CLANG_FORMAT) --dry-run --Werror $(FORMAT_FILES) && echo "layout: $(words $(FORMAT_FILES)) files as .clang-format lays them out"
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-plain $(BUILD)-asan $(BUILD)-tsan $(BUILD)-fuzz $(BUILD)-pgo
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-plain $(BUILD)-spsa $(BUILD)-asan $(BUILD)-tsan $(BUILD)-fuzz $(BUILD)-pgo

@@ -94,3 +94,16 @@ struct LoneResult {
 // before it, until an iteration ends past soft_nodes, or cut off at hard_nodes.
 // Deterministic: the same state and position give the same result.
 LoneResult lone_search(LoneSearch *s, const Position *p, uint64_t soft_nodes, uint64_t hard_nodes);
+
+// ---- params.cpp: the tuning build's options -------------------------------------------------------
+// The tuning build (VEMO_SPSA, `make spsa`) makes every number of deep/params.def
+// a UCI spin option of its name; the normal build has none of them.
+struct SearchParam {
+    const char *name;
+    int *value;              // the variable the search reads
+    int fallback, min, max;  // the built-in default and the range
+};
+// The list into *list and its length; 0 in the normal build. Set a value only
+// through search_param_set, which also remakes the tables computed from it.
+int search_params(const SearchParam **list);
+void search_param_set(const SearchParam &param, int value);

@@ -15,7 +15,8 @@ void build_reductions()
 {
     for (int d = 1; d < 64; d++)
         for (int m = 1; m < 64; m++)
-            reduction[d][m] = (unsigned char)(LMR_BASE + log((double)d) * log((double)m) / LMR_DIVISOR);
+            reduction[d][m] = (unsigned char)(LMR_BASE_X100 / 100.0 +
+                                              log((double)d) * log((double)m) / (LMR_DIVISOR_X100 / 100.0));
 }
 
 static inline void count_node(ThreadRecord *t)

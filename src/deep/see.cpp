@@ -1,9 +1,24 @@
 // deep/see.cpp: the static exchange evaluation of the move picker and the
 // pruning: the material balance of the captures on one square, each side
 // taking with its least valuable piece and free to stop, x-rays included.
+#include <string.h>
 #include "deep/tree.h"
 
-static const int exchange_value[7] = {0, SEE_PAWN, SEE_KNIGHT, SEE_BISHOP, SEE_ROOK, SEE_QUEEN, SEE_KING};
+#define EXCHANGE_VALUES                                                                                           \
+    {                                                                                                             \
+        0, SEE_PAWN, SEE_KNIGHT, SEE_BISHOP, SEE_ROOK, SEE_QUEEN, SEE_KING                                        \
+    }
+#if VEMO_SPSA
+// the tuning build's values follow their options
+static int exchange_value[7] = EXCHANGE_VALUES;
+void refill_exchange_values()
+{
+    const int v[7] = EXCHANGE_VALUES;
+    memcpy(exchange_value, v, sizeof v);
+}
+#else
+static const int exchange_value[7] = EXCHANGE_VALUES;
+#endif
 
 int see_value(int code) { return exchange_value[code < 0 ? -code : code]; }
 

@@ -97,7 +97,12 @@ bool soft_limit_reached(const ThreadRecord *t, int d, int v, int previous, int s
     if (t->root_count == 1) return true;
     const int mate_plies = v > MATE_BOUND ? MATE - v : v < -MATE_BOUND ? MATE + v : 0;
     if (mate_plies > 0 && d >= mate_plies + TIME_MATE_SLACK) return true;
-    double factor = TIME_STABILITY[stable < TIME_STABLE_ITERATIONS ? stable : TIME_STABLE_ITERATIONS];
+    // the soft limit's factor by iterations of the same best move, in hundredths
+    const int stability[] = {TIME_STABILITY_0_X100, TIME_STABILITY_1_X100, TIME_STABILITY_2_X100,
+                             TIME_STABILITY_3_X100, TIME_STABILITY_4_X100, TIME_STABILITY_5_X100,
+                             TIME_STABILITY_6_X100};
+    static_assert(sizeof stability / sizeof stability[0] == TIME_STABLE_ITERATIONS + 1, "a factor per count");
+    double factor = stability[stable < TIME_STABLE_ITERATIONS ? stable : TIME_STABLE_ITERATIONS] / 100.0;
     // the last moves of a period spend their share: nothing is saved for later
     if (search_moves_to_go > 0 && search_moves_to_go <= TIME_PERIOD_END && factor < 1.0) factor = 1.0;
     if (d > 1 && v < previous && previous < MATE_BOUND && v > -MATE_BOUND) {

@@ -199,7 +199,8 @@ void age_histories(ThreadRecord *t);
 // ---- see.cpp ----------------------------------------------------------------------------------------
 // The exchange on m's target square, as the side to move sees it, is at least threshold.
 bool see_at_least(const Position *p, const Move &m, int threshold);
-int see_value(int code);  // exchange value of a piece code
+int see_value(int code);        // exchange value of a piece code
+void refill_exchange_values();  // the tuning build: the values again from their options
 // Quiescence out of check: a capture that cannot lift the score to alpha,
 // futile = alpha - stand pat - QS_DELTA.
 static inline bool qs_futile(const Move &m, int futile)

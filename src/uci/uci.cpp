@@ -120,6 +120,25 @@ static int all_digits(const char *word)
     return 1;
 }
 
+// The tuning build's numbers of the search (the normal build has none): a
+// value out of range changes nothing.
+static int search_param_option(const char *name, const char *value)
+{
+    const SearchParam *list;
+    const int n = search_params(&list);
+    for (int i = 0; i < n; i++) {
+        const SearchParam &param = list[i];
+        if (strcasecmp(name, param.name) != 0) continue;
+        const int v = uci_number(value);
+        if (!all_digits(value) || v < param.min || v > param.max)
+            printf("info string %s must be %d to %d; it stays at %d\n", param.name, param.min, param.max,
+                   *param.value);
+        else search_param_set(param, v);
+        return 1;
+    }
+    return 0;
+}
+
 static void cmd_setoption()
 {
     read_param_words(2);
@@ -227,6 +246,8 @@ static void cmd_setoption()
         } else if (deep_set_threads(uci_number(value1)) && deep_threads > 1 && hash_mb == 0) {
             printf("info string Threads above 1 needs Hash above 0: the search runs in one thread\n");
         }
+    } else if (search_param_option(name, value1)) {
+        // the tuning build's numbers of the search
     }
 }
 
@@ -360,6 +381,11 @@ static void identify()
     printf("id author Tolmar\n");
     for (const char *line : option_lines) printf("%s\n", line);
     printf("option name EvalFile type string default %s\n", eval_default_name());
+    const SearchParam *list;
+    const int n = search_params(&list);
+    for (int i = 0; i < n; i++)
+        printf("option name %s type spin default %d min %d max %d\n", list[i].name, list[i].fallback, list[i].min,
+               list[i].max);
 }
 
 static void enter_uci_mode()
