@@ -38,23 +38,32 @@ static void rows_plain(const int16_t *src, int16_t *dst, const Rows &r, int hidd
 }
 
 // Both halves' sum of a * a * w (SCReLU) or a * w (CReLU), a the clamped
-// unit, in 64 bits.
+// unit.
 static int64_t output_plain(const int16_t *us, const int16_t *them, const int16_t *w, int hidden, int qa, int screlu)
 {
+    // 32-bit sums over blocks of 256 units, as the vector forms keep them:
+    // net_check bounds a clamped unit times its weight to 16 bits, so a
+    // block's sum fits, and the loop stays simple enough to vectorise
     int64_t sum = 0;
     for (int h = 0; h < 2; h++) {
         const int16_t *acc = h == 0 ? us : them;
         const int16_t *wh = w + h * hidden;
-        if (screlu) {
-            for (int i = 0; i < hidden; i++) {
-                const int a = acc[i] < 0 ? 0 : acc[i] > qa ? qa : acc[i];
-                sum += a * a * wh[i];
+        for (int block = 0; block < hidden; block += 256) {
+            const int end = block + 256 < hidden ? block + 256 : hidden;
+            int32_t part = 0;
+            if (screlu) {
+                for (int i = block; i < end; i++) {
+                    const int16_t a = (int16_t)(acc[i] < 0 ? 0 : acc[i] > qa ? qa : acc[i]);
+                    const int16_t aw = (int16_t)(a * wh[i]);  // fits: see net_check
+                    part += (int32_t)a * aw;                  // a 16-bit dot product, as pmaddwd
+                }
+            } else {
+                for (int i = block; i < end; i++) {
+                    const int16_t a = (int16_t)(acc[i] < 0 ? 0 : acc[i] > qa ? qa : acc[i]);
+                    part += (int32_t)a * wh[i];
+                }
             }
-        } else {
-            for (int i = 0; i < hidden; i++) {
-                const int a = acc[i] < 0 ? 0 : acc[i] > qa ? qa : acc[i];
-                sum += a * wh[i];
-            }
+            sum += part;
         }
     }
     return sum;
