@@ -56,6 +56,9 @@ uint64_t level_nodes(int elo);   // nodes a search of that level may use
 int level_margin(int elo);       // how far below the best score a chosen move may be, centipawns
 int level_lines(int elo);        // root lines the level searches and chooses among (1: the best alone)
 void level_seed(uint64_t seed);  // the draws' seed (tests)
+// The next search evaluates with the net: one is chosen and no weaker level
+// plays (a level's nodes were measured with the tapered evaluation).
+bool level_uses_net();
 // The number of threads, 1..THREADS_MAX; out of range prints one "info string"
 // line and keeps the old number. 1 on success.
 int deep_set_threads(int n);

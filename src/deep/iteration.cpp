@@ -9,9 +9,7 @@
 void start_record(ThreadRecord *t, const Position *p)
 {
     t->pos = *p;
-    // A weaker level's nodes were measured with the tapered evaluation: the
-    // net at the same nodes plays far stronger, so a level keeps the tapered.
-    t->net_on = net_active && deep_level_elo == 0;
+    t->net_on = level_uses_net();
     if (t->index >= 0) t->stop = &deep_stop;
     t->nodes.store(0, std::memory_order_relaxed);
     t->tb_hits.store(0, std::memory_order_relaxed);

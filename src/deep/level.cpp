@@ -18,6 +18,9 @@ static uint64_t level_draw()
     return level_state;
 }
 
+// The net at a level's nodes plays far stronger than the level was measured.
+bool level_uses_net() { return net_active && deep_level_elo == 0; }
+
 uint64_t level_nodes(int elo)
 {
     const double n = LEVEL_ANCHOR_NODES * pow(2.0, (double)(elo - LEVEL_ANCHOR_ELO) / LEVEL_ELO_PER_HALVING);

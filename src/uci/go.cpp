@@ -461,7 +461,7 @@ void uci_go()
         return;
     }
     if (book_go()) return;  // a book move, before any search
-    if (hash_mb > 0 && net_active && deep_level_elo == 0 && !eval_named) {
+    if (hash_mb > 0 && level_uses_net() && !eval_named) {
         char shape[64];
         printf("info string evaluation: net %s, %s\n", eval_name(), net_describe(shape, sizeof shape));
         eval_named = 1;

@@ -122,7 +122,7 @@ static int all_digits(const char *word)
 
 // The tuning build's numbers of the search (the normal build has none): a
 // value out of range changes nothing.
-static int search_param_option(const char *name, const char *value)
+static void search_param_option(const char *name, const char *value)
 {
     const SearchParam *list;
     const int n = search_params(&list);
@@ -134,9 +134,8 @@ static int search_param_option(const char *name, const char *value)
             printf("info string %s must be %d to %d; it stays at %d\n", param.name, param.min, param.max,
                    *param.value);
         else search_param_set(param, v);
-        return 1;
+        return;
     }
-    return 0;
 }
 
 static void cmd_setoption()
@@ -246,8 +245,8 @@ static void cmd_setoption()
         } else if (deep_set_threads(uci_number(value1)) && deep_threads > 1 && hash_mb == 0) {
             printf("info string Threads above 1 needs Hash above 0: the search runs in one thread\n");
         }
-    } else if (search_param_option(name, value1)) {
-        // the tuning build's numbers of the search
+    } else {
+        search_param_option(name, value1);  // the tuning build's numbers of the search
     }
 }
 
